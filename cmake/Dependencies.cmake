@@ -1,0 +1,13 @@
+# Every dependency is a Debian package; scripts/setup.sh installs the list below.
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3.10 REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(fmt REQUIRED)
+find_package(CLI11 CONFIG REQUIRED)
+if(FD_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(FD_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+  find_path(CONCURRENTQUEUE_INCLUDE_DIR concurrentqueue/concurrentqueue.h)
+endif()

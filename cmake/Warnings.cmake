@@ -1,0 +1,5 @@
+add_library(fd_warnings INTERFACE)
+target_compile_options(fd_warnings INTERFACE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual)
+if(FD_WERROR)
+  target_compile_options(fd_warnings INTERFACE -Werror)
+endif()

@@ -1,0 +1,169 @@
+#include "platform/engine/Application.h"
+
+#include "platform/engine/MemoryStore.h"
+
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+
+namespace Engine {
+
+namespace {
+std::atomic<Application*> g_current{nullptr};
+std::atomic<std::size_t> g_nextContextIndex{0};
+
+std::filesystem::path DefaultContentDir()
+{
+    if (const char* env = std::getenv("FASHION_DUEL_CONTENT")) return env;
+#ifdef FD_CONTENT_DIR
+    return FD_CONTENT_DIR;
+#else
+    return "content";
+#endif
+}
+} // namespace
+
+Application::Application() : Application(Options{}) {}
+
+Application::Application(Options options)
+    : options_(std::move(options)), previous_(g_current.load()), clock_(options_.clockMode, options_.step),
+      journal_(clock_), content_(options_.contentDir.empty() ? DefaultContentDir() : options_.contentDir),
+      store_(std::make_unique<MemoryStore>()), random_(options_.seed), scenes_(world_)
+{
+    log_.SetEcho(options_.echoLog);
+    g_current.store(this);
+}
+
+Application::~Application()
+{
+    // Scene objects go first: their OnDestroy may still reach process-wide state.
+    world_.Clear();
+    routines_.Clear();
+    for (auto it = contextDestroyers_.rbegin(); it != contextDestroyers_.rend(); ++it) (*it)();
+    contextDestroyers_.clear();
+    journal_.Close();
+    g_current.store(previous_);
+}
+
+Application& Application::Current()
+{
+    Application* app = g_current.load();
+    if (!app) {
+        std::fputs("Engine: no Application is alive; create one before using the engine\n", stderr);
+        std::abort();
+    }
+    return *app;
+}
+
+bool Application::HasCurrent() { return g_current.load() != nullptr; }
+
+std::size_t Application::NextContextIndex()
+{
+    std::size_t index = g_nextContextIndex++;
+    if (index >= kContextSlots) {
+        std::fputs("Engine: too many process-wide context types; raise kContextSlots\n", stderr);
+        std::abort();
+    }
+    return index;
+}
+
+void Application::SetStore(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
+
+int Application::AddTick(Phase phase, std::function<void()> tick)
+{
+    int id = nextTickId_++;
+    ticks_.push_back({id, phase, std::move(tick)});
+    return id;
+}
+
+void Application::RemoveTick(int id)
+{
+    for (auto& t : ticks_)
+        if (t.id == id) t.tick = nullptr;
+}
+
+void Application::RunTicks(Phase phase)
+{
+    const std::size_t count = ticks_.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (ticks_[i].phase == phase && ticks_[i].tick) {
+            auto tick = ticks_[i].tick; // the list may grow while it runs
+            tick();
+        }
+    std::erase_if(ticks_, [](const TickEntry& t) { return !t.tick; });
+}
+
+void Application::Step()
+{
+    if (hasQuit_) return;
+    clock_.Advance();
+    RunTicks(Phase::Input);
+    RunTicks(Phase::BeforeUpdate);
+    world_.RunStarts();
+    world_.RunUpdates();
+    routines_.Tick(clock_.time(), clock_.realtimeSinceStartup(), clock_.frameCount());
+    RunTicks(Phase::AfterUpdate);
+    world_.RunGui();
+    world_.ProcessDestroyQueue();
+    scenes_.ProcessPending();
+    RunTicks(Phase::EndOfFrame);
+    if (quitRequested_ && !hasQuit_) {
+        world_.Broadcast([](Component& c) { ComponentHooks::ApplicationQuit(c); });
+        quitting_.Raise();
+        hasQuit_ = true;
+    }
+}
+
+void Application::RunFrames(int frames)
+{
+    for (int i = 0; i < frames && !hasQuit_; ++i) Step();
+}
+
+bool Application::RunUntil(const std::function<bool()>& condition, int maxFrames)
+{
+    for (int i = 0; i < maxFrames; ++i) {
+        if (condition()) return true;
+        if (hasQuit_) return false;
+        Step();
+    }
+    return condition();
+}
+
+void Application::RunFor(double realSeconds)
+{
+    double until = clock_.realtimeSinceStartup() + realSeconds - 1e-9;
+    while (!hasQuit_ && clock_.realtimeSinceStartup() < until) Step();
+}
+
+void Application::Quit() { quitRequested_ = true; }
+
+void Application::SetFocus(bool hasFocus)
+{
+    if (focused_ == hasFocus) return;
+    focused_ = hasFocus;
+    world_.Broadcast([&](Component& c) { ComponentHooks::ApplicationFocus(c, hasFocus); });
+}
+
+void Application::SetPaused(bool paused)
+{
+    if (paused_ == paused) return;
+    paused_ = paused;
+    world_.Broadcast([&](Component& c) { ComponentHooks::ApplicationPause(c, paused); });
+}
+
+int RandomRange(int minInclusive, int maxExclusive)
+{
+    if (maxExclusive <= minInclusive) return minInclusive;
+    auto range = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+    // Plain modulo keeps draws identical across standard libraries; the bias is negligible
+    // for the small ranges the game draws from.
+    return minInclusive + static_cast<int>(Application::Current().Random()() % range);
+}
+
+float RandomRange(float minInclusive, float maxInclusive)
+{
+    double unit = static_cast<double>(Application::Current().Random()() >> 11) * 0x1.0p-53;
+    return minInclusive + static_cast<float>(unit) * (maxInclusive - minInclusive);
+}
+
+} // namespace Engine

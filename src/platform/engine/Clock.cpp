@@ -1,0 +1,32 @@
+#include "platform/engine/Clock.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+Clock::Clock(Mode mode, double step) : mode_(mode), step_(step), lastWall_(std::chrono::steady_clock::now()) {}
+
+void Clock::SetMode(Mode mode)
+{
+    mode_ = mode;
+    lastWall_ = std::chrono::steady_clock::now();
+}
+
+void Clock::SetTimeScale(float scale) { timeScale_ = std::max(0.0f, scale); }
+
+void Clock::Advance()
+{
+    double real = step_;
+    if (mode_ == Mode::WallClock) {
+        auto now = std::chrono::steady_clock::now();
+        real = std::min(std::chrono::duration<double>(now - lastWall_).count(), kMaximumDelta);
+        lastWall_ = now;
+    }
+    unscaledDelta_ = real;
+    delta_ = real * timeScale_;
+    realtime_.store(realtime_.load(std::memory_order_relaxed) + real, std::memory_order_relaxed);
+    time_.store(time_.load(std::memory_order_relaxed) + delta_, std::memory_order_relaxed);
+    frame_.fetch_add(1, std::memory_order_relaxed);
+}
+
+} // namespace Engine

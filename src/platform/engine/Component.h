@@ -1,0 +1,108 @@
+#pragma once
+
+#include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Engine {
+
+class GameObject;
+class Collider;
+
+/// Base of every behaviour attached to a scene object. The engine calls the hooks below
+/// in this fixed order: Awake, OnEnable, Start, then Update every frame, OnDisable and
+/// OnDestroy. Per-frame work is opt-in: a component that does not override Update (or
+/// OnGUI) costs nothing per frame.
+class Component : public Object
+{
+public:
+    Component() = default;
+    /// A copy (made by Instantiate) belongs to no object until the engine attaches it and
+    /// has seen none of its lifecycle yet.
+    Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    bool enabled() const { return enabled_; }
+    /// Disabling calls OnDisable and stops Update; enabling calls OnEnable (and Start, if it never ran).
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    /// Starts a routine owned by this component: it stops when the component is destroyed
+    /// or its object is deactivated.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    /// Delayed calls by name, counted in game time; they die with the component.
+    void Invoke(std::string name, float delay, std::function<void()> action);
+    void InvokeRepeating(std::string name, float delay, float rate, std::function<void()> action);
+    void CancelInvoke(const std::string& name);
+    void CancelInvoke();
+    bool IsInvoking(const std::string& name) const;
+
+protected:
+    /// Called once, when the component first exists on an active object. Other components
+    /// of a scene being loaded or instantiated exist already; their Start has not run.
+    virtual void Awake() {}
+    /// Called each time the component becomes enabled on an active object, after Awake.
+    virtual void OnEnable() {}
+    /// Called once, before the component's first Update, when it is enabled and active.
+    virtual void Start() {}
+    /// Called every frame while enabled and active, after Start.
+    virtual void Update() { updateOverridden_ = false; }
+    /// Called during the immediate-mode interface pass, after Update, while enabled and active.
+    virtual void OnGUI() { guiOverridden_ = false; }
+    /// Called when the component stops being enabled and active, and before OnDestroy.
+    virtual void OnDisable() {}
+    /// Called when the component or its object is destroyed, at the end of the frame.
+    /// The object and its other components still exist; nothing is destroyed yet.
+    virtual void OnDestroy() {}
+
+    /// Called when a collider of this object starts or stops touching a trigger volume,
+    /// or a trigger volume of this object is entered or left by a collider.
+    virtual void OnTriggerEnter(Collider& other) { (void)other; }
+    virtual void OnTriggerExit(Collider& other) { (void)other; }
+    virtual void OnApplicationFocus(bool hasFocus) { (void)hasFocus; }
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
+    virtual void OnApplicationQuit() {}
+
+private:
+    friend class World;
+    friend class GameObject;
+    friend struct ComponentHooks;
+
+    using Cloner = std::unique_ptr<Component> (*)(const Component&);
+
+    GameObject* gameObject_ = nullptr;
+    Cloner cloner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enableNotified_ = false; // OnEnable ran and OnDisable has not yet
+    bool started_ = false;
+    bool pendingStart_ = false;
+    bool destroyQueued_ = false;
+    // The base hooks clear these the first time they run, which takes the component off the
+    // per-frame lists: only components that override Update or OnGUI are ticked after that.
+    bool updateOverridden_ = true;
+    bool guiOverridden_ = true;
+};
+
+/// How engine systems (triggers, the application's focus and quit notices) call the
+/// protected hooks of a component.
+struct ComponentHooks
+{
+    static void TriggerEnter(Component& c, Collider& other) { c.OnTriggerEnter(other); }
+    static void TriggerExit(Component& c, Collider& other) { c.OnTriggerExit(other); }
+    static void ApplicationFocus(Component& c, bool hasFocus) { c.OnApplicationFocus(hasFocus); }
+    static void ApplicationPause(Component& c, bool paused) { c.OnApplicationPause(paused); }
+    static void ApplicationQuit(Component& c) { c.OnApplicationQuit(); }
+};
+
+} // namespace Engine

@@ -1,0 +1,163 @@
+#include "platform/engine/GameObject.h"
+
+#include "platform/engine/Application.h"
+#include "platform/engine/World.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+Vec3 GameObject::lossyScale() const
+{
+    Vec3 s = localScale;
+    for (auto* p = parent_; p; p = p->parent_) s = s * p->localScale;
+    return s;
+}
+
+Vec3 GameObject::position() const
+{
+    return parent_ ? parent_->position() + localPosition * parent_->lossyScale() : localPosition;
+}
+
+void GameObject::SetPosition(Vec3 world)
+{
+    if (!parent_) {
+        localPosition = world;
+        return;
+    }
+    Vec3 s = parent_->lossyScale();
+    Vec3 d = world - parent_->position();
+    localPosition = {s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, s.z != 0 ? d.z / s.z : 0};
+}
+
+void GameObject::SetParent(GameObject* parent, bool worldPositionStays)
+{
+    for (auto* p = parent; p; p = p->parent_)
+        if (p == this) {
+            Debug::LogError(fmt::format("Cannot parent '{}' under its own descendant '{}'", name(), parent->name()));
+            return;
+        }
+    Vec3 world = position();
+    bool wasActive = activeInHierarchy();
+    world_->Reparent(*this, parent);
+    if (worldPositionStays) SetPosition(world);
+    world_->OnActiveChanged(*this, wasActive);
+}
+
+int GameObject::GetSiblingIndex() const
+{
+    const auto& siblings = parent_ ? parent_->children_ : scene_->roots;
+    auto it = std::find(siblings.begin(), siblings.end(), this);
+    return it == siblings.end() ? -1 : static_cast<int>(it - siblings.begin());
+}
+
+void GameObject::SetSiblingIndex(int index)
+{
+    auto& siblings = parent_ ? parent_->children_ : scene_->roots;
+    std::erase(siblings, this);
+    auto at = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(siblings.size())));
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(at), this);
+}
+
+GameObject* GameObject::Find(std::string_view path) const
+{
+    const GameObject* current = this;
+    while (!path.empty()) {
+        auto slash = path.find('/');
+        auto part = path.substr(0, slash);
+        const GameObject* next = nullptr;
+        for (auto* child : current->children_)
+            if (!child->destroyQueued_ && child->name() == part) {
+                next = child;
+                break;
+            }
+        if (!next) return nullptr;
+        current = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<GameObject*>(current);
+}
+
+GameObject* GameObject::root()
+{
+    GameObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return o;
+}
+
+bool GameObject::activeInHierarchy() const
+{
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active)
+{
+    if (activeSelf_ == active) return;
+    bool wasActive = activeInHierarchy();
+    activeSelf_ = active;
+    world_->OnActiveChanged(*this, wasActive);
+}
+
+Component& GameObject::Attach(std::unique_ptr<Component> component, Component::Cloner cloner)
+{
+    Component& c = *component;
+    c.gameObject_ = this;
+    c.cloner_ = cloner;
+    components_.push_back(std::move(component));
+    world_->OnAttached(c);
+    return c;
+}
+
+// Component members that need the object and the application.
+
+void Component::SetEnabled(bool enabled)
+{
+    if (enabled_ == enabled) return;
+    bool was = enabled_;
+    enabled_ = enabled;
+    if (gameObject_) gameObject_->world_->OnEnabledChanged(*this, was);
+}
+
+bool Component::isActiveAndEnabled() const
+{
+    return enabled_ && !destroyQueued_ && gameObject_ && gameObject_->activeInHierarchy();
+}
+
+RoutineHandle Component::StartRoutine(Routine routine)
+{
+    if (!gameObject_ || !gameObject_->activeInHierarchy()) {
+        Debug::LogWarning(fmt::format("Routine not started: '{}' is inactive. Activate the object first.",
+                                      gameObject_ ? gameObject_->name() : name()));
+        return {};
+    }
+    return Application::Current().Routines().Start(std::move(routine), {anchor(), -1});
+}
+
+void Component::StopRoutine(RoutineHandle handle) { Application::Current().Routines().Stop(handle); }
+void Component::StopAllRoutines() { Application::Current().Routines().StopOwnedBy(anchor().get()); }
+
+void Component::Invoke(std::string name, float delay, std::function<void()> action)
+{
+    Application::Current().Routines().Invoke({anchor(), -1}, std::move(name), delay, 0, std::move(action));
+}
+
+void Component::InvokeRepeating(std::string name, float delay, float rate, std::function<void()> action)
+{
+    Application::Current().Routines().Invoke({anchor(), -1}, std::move(name), delay, rate, std::move(action));
+}
+
+void Component::CancelInvoke(const std::string& name)
+{
+    Application::Current().Routines().CancelInvoke(anchor().get(), &name);
+}
+
+void Component::CancelInvoke() { Application::Current().Routines().CancelInvoke(anchor().get(), nullptr); }
+
+bool Component::IsInvoking(const std::string& name) const
+{
+    return Application::Current().Routines().IsInvoking(anchor().get(), &name);
+}
+
+} // namespace Engine

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+class Clock;
+
+/// The partner journal: every call the system makes into a partner SDK, and every callback
+/// a sandbox SDK delivers, as one JSON object per line:
+/// {"frame":N,"time":T,"realtime":R,"sdk":"...","call":"...","args":{...}}.
+/// Recent entries are also kept in memory, for tests and the debug overlay. Any thread.
+class Journal
+{
+public:
+    static constexpr std::size_t kKeptEntries = 20000;
+
+    explicit Journal(const Clock& clock) : clock_(clock) {}
+    ~Journal();
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+
+    /// Starts writing to `file` (replacing it). False, with the reason in `error`, when it cannot be opened.
+    bool Open(const std::filesystem::path& file, std::string& error);
+    void Close();
+    bool IsWriting() const;
+
+    void Record(std::string_view sdk, std::string_view call, nlohmann::json args = nlohmann::json::object());
+
+    /// Kept entries, oldest first; optionally only those of one SDK.
+    std::vector<nlohmann::json> Entries(std::string_view sdk = {}) const;
+    std::vector<nlohmann::json> Recent(std::size_t count) const;
+    /// Kept entries of one SDK and call.
+    std::vector<nlohmann::json> Calls(std::string_view sdk, std::string_view call) const;
+    std::uint64_t TotalRecorded() const;
+    void ClearKept();
+
+private:
+    const Clock& clock_;
+    mutable std::mutex mutex_;
+    std::ofstream file_;
+    std::deque<nlohmann::json> kept_;
+    std::uint64_t total_ = 0;
+};
+
+} // namespace Engine

@@ -1,0 +1,436 @@
+#include "platform/engine/World.h"
+
+#include "platform/engine/Application.h"
+
+#include <algorithm>
+#include <typeinfo>
+#include <unordered_set>
+
+namespace Engine {
+
+World::World()
+{
+    persistent_.name = "DontDestroyOnLoad";
+    persistent_.handle = kPersistentSceneHandle;
+    persistent_.isLoaded = true;
+}
+
+// The application clears the world while it is still current; see ~Application.
+World::~World() = default;
+
+Scene& World::CreateScene(std::string name, int buildIndex)
+{
+    auto scene = std::make_unique<Scene>();
+    scene->name = std::move(name);
+    scene->buildIndex = buildIndex;
+    scene->handle = nextSceneHandle_++;
+    scene->isLoaded = true;
+    scenes_.push_back(std::move(scene));
+    if (!active_) active_ = scenes_.back().get();
+    return *scenes_.back();
+}
+
+GameObject& World::Create(std::string name, GameObject* parent)
+{
+    if (!active_ && !parent) CreateScene("Untitled", -1);
+    auto object = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+    GameObject& o = *object;
+    o.world_ = this;
+    o.worldIndex_ = objects_.size();
+    objects_.push_back(std::move(object));
+    if (parent) {
+        o.parent_ = parent;
+        o.scene_ = parent->scene_;
+        parent->children_.push_back(&o);
+    } else {
+        o.scene_ = active_;
+        active_->roots.push_back(&o);
+    }
+    return o;
+}
+
+GameObject& World::Instantiate(const GameObject& original, GameObject* parent)
+{
+    Detail::CloneContext context;
+    BeginBatch();
+    struct Copier
+    {
+        World& world;
+        Detail::CloneContext& context;
+        GameObject& Copy(const GameObject& from, GameObject* parent, std::string name)
+        {
+            GameObject& to = world.Create(std::move(name), parent);
+            to.localPosition = from.localPosition;
+            to.localEulerAngles = from.localEulerAngles;
+            to.localScale = from.localScale;
+            to.tag = from.tag;
+            to.layer = from.layer;
+            to.activeSelf_ = from.activeSelf_;
+            context.remap[from.anchor().get()] = {to.anchor(), &to};
+            for (auto& c : from.components_) {
+                if (c->destroyQueued_) continue;
+                Detail::t_cloneContext = &context;
+                auto copy = c->cloner_ ? c->cloner_(*c) : nullptr;
+                Detail::t_cloneContext = nullptr;
+                if (!copy) {
+                    Debug::LogError(fmt::format("Component '{}' on '{}' cannot be copied; the instance lacks it",
+                                                typeid(*c).name(), from.name()));
+                    continue;
+                }
+                Component& added = to.Attach(std::move(copy), c->cloner_);
+                context.remap[c->anchor().get()] = {added.anchor(), &added};
+            }
+            for (auto* child : from.children_)
+                if (!child->destroyQueued_) Copy(*child, &to, child->name());
+            return to;
+        }
+    };
+    GameObject& root = Copier{*this, context}.Copy(original, parent, original.name() + "(Clone)");
+    for (auto& [ref, remap] : context.copiedRefs) remap(ref, context);
+    EndBatch();
+    return root;
+}
+
+void World::EndBatch()
+{
+    if (--batchDepth_ > 0) return;
+    // Hooks may add more work to the batch list; walk it by index.
+    for (std::size_t i = 0; i < batchPending_.size(); ++i) {
+        Component* c = batchPending_[i];
+        if (c && !c->destroyQueued_ && c->gameObject_->activeInHierarchy()) Activate(*c);
+    }
+    batchPending_.clear();
+}
+
+void World::OnAttached(Component& c)
+{
+    updates_.push_back(&c);
+    guis_.push_back(&c);
+    if (batchDepth_ > 0) {
+        batchPending_.push_back(&c);
+    } else if (c.gameObject_->activeInHierarchy()) {
+        Activate(c);
+    }
+}
+
+void World::Activate(Component& c)
+{
+    if (c.destroyQueued_) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    if (c.enabled_ && !c.enableNotified_ && !c.destroyQueued_ && c.gameObject_->activeInHierarchy()) {
+        c.enableNotified_ = true;
+        c.OnEnable();
+    }
+    if (!c.started_ && !c.pendingStart_) {
+        c.pendingStart_ = true;
+        pendingStart_.push_back(&c);
+    }
+}
+
+void World::Deactivate(Component& c)
+{
+    if (!c.enableNotified_) return;
+    c.enableNotified_ = false;
+    c.OnDisable();
+}
+
+void World::OnActiveChanged(GameObject& object, bool wasActive)
+{
+    bool now = object.activeInHierarchy();
+    if (now == wasActive) return;
+    std::vector<GameObject*> changed;
+    // Descendants that are inactive themselves do not change state.
+    std::function<void(GameObject&)> collect = [&](GameObject& o) {
+        changed.push_back(&o);
+        for (auto* child : o.children_)
+            if (child->activeSelf_) collect(*child);
+    };
+    collect(object);
+    auto& routines = Application::Current().Routines();
+    for (auto* o : changed) {
+        // Copy: hooks may add components.
+        std::vector<Component*> components;
+        for (auto& c : o->components_) components.push_back(c.get());
+        for (auto* c : components) {
+            if (now) {
+                if (batchDepth_ > 0) batchPending_.push_back(c);
+                else Activate(*c);
+            } else {
+                Deactivate(*c);
+                routines.StopOwnedBy(c->anchor().get());
+            }
+        }
+    }
+}
+
+void World::OnEnabledChanged(Component& c, bool wasEnabled)
+{
+    if (!c.gameObject_->activeInHierarchy() || !c.awoken_) return;
+    if (c.enabled_ && !wasEnabled) Activate(c);
+    else if (!c.enabled_ && wasEnabled) Deactivate(c);
+}
+
+std::vector<GameObject*>& World::SiblingsOf(GameObject& object)
+{
+    return object.parent_ ? object.parent_->children_ : object.scene_->roots;
+}
+
+void World::Reparent(GameObject& object, GameObject* parent)
+{
+    std::erase(SiblingsOf(object), &object);
+    // Unparenting keeps the object in the scene it was in.
+    Scene* scene = parent ? parent->scene_ : object.scene_;
+    object.parent_ = parent;
+    std::vector<GameObject*> subtree;
+    CollectSubtree(object, subtree);
+    for (auto* o : subtree) o->scene_ = scene;
+    SiblingsOf(object).push_back(&object);
+}
+
+void World::CollectSubtree(GameObject& object, std::vector<GameObject*>& out)
+{
+    out.push_back(&object);
+    for (auto* child : object.children_) CollectSubtree(*child, out);
+}
+
+void World::Destroy(Object* object)
+{
+    if (!object) return;
+    if (auto* o = dynamic_cast<GameObject*>(object)) {
+        if (o->destroyQueued_) return;
+        o->destroyQueued_ = true;
+    } else if (auto* c = dynamic_cast<Component*>(object)) {
+        if (c->destroyQueued_) return;
+        c->destroyQueued_ = true;
+    }
+    destroyQueue_.push_back(object->anchor());
+}
+
+void World::Destroy(Object* object, float delaySeconds)
+{
+    if (!object) return;
+    if (delaySeconds <= 0) return Destroy(object);
+    delayedDestroys_.push_back({object->anchor(), Application::Current().Time().time() + delaySeconds});
+}
+
+void World::DontDestroyOnLoad(GameObject& object)
+{
+    GameObject* root = object.root();
+    if (root != &object) {
+        Debug::LogWarning(fmt::format("DontDestroyOnLoad only works for root objects; keeping '{}' with its root '{}'",
+                                      object.name(), root->name()));
+    }
+    if (root->scene_ == &persistent_) return;
+    std::erase(root->scene_->roots, root);
+    persistent_.roots.push_back(root);
+    std::vector<GameObject*> subtree;
+    CollectSubtree(*root, subtree);
+    for (auto* o : subtree) o->scene_ = &persistent_;
+}
+
+GameObject* World::FindIn(GameObject* object, std::string_view name) const
+{
+    if (!object->activeSelf_ || object->destroyQueued_) return nullptr;
+    if (object->name() == name) return object;
+    for (auto* child : object->children_)
+        if (auto* found = FindIn(child, name)) return found;
+    return nullptr;
+}
+
+GameObject* World::Find(std::string_view name) const
+{
+    auto slash = name.find('/');
+    auto first = name.substr(0, slash);
+    auto visit = [&](const Scene& scene) -> GameObject* {
+        for (auto* root : scene.roots) {
+            if (slash == std::string_view::npos) {
+                if (auto* found = FindIn(root, name)) return found;
+            } else if (root->name() == first && root->activeSelf_) {
+                auto* found = root->Find(name.substr(slash + 1));
+                if (found && found->activeInHierarchy()) return found;
+            }
+        }
+        return nullptr;
+    };
+    for (auto& s : scenes_)
+        if (auto* found = visit(*s)) return found;
+    return visit(persistent_);
+}
+
+void World::RunStarts()
+{
+    // Starts run before the first Update; components started here may enable others.
+    for (int pass = 0; pass < 16 && !pendingStart_.empty(); ++pass) {
+        std::vector<Component*> pending;
+        pending.swap(pendingStart_);
+        std::vector<Component*> waiting;
+        bool ranAny = false;
+        for (auto* c : pending) {
+            if (!c || c->destroyQueued_ || c->started_) continue;
+            if (!c->isActiveAndEnabled()) {
+                waiting.push_back(c);
+                continue;
+            }
+            c->started_ = true;
+            c->pendingStart_ = false;
+            ranAny = true;
+            c->Start();
+        }
+        pendingStart_.insert(pendingStart_.begin(), waiting.begin(), waiting.end());
+        if (!ranAny) break;
+    }
+}
+
+void World::RunUpdates()
+{
+    const std::size_t count = updates_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = updates_[i];
+        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+        c->Update();
+        if (!c->updateOverridden_) {
+            updates_[i] = nullptr;
+            tickListsDirty_ = true;
+        }
+    }
+    CompactTickLists();
+}
+
+void World::RunGui()
+{
+    const std::size_t count = guis_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = guis_[i];
+        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+        c->OnGUI();
+        if (!c->guiOverridden_) {
+            guis_[i] = nullptr;
+            tickListsDirty_ = true;
+        }
+    }
+    CompactTickLists();
+}
+
+void World::CompactTickLists()
+{
+    if (!tickListsDirty_) return;
+    std::erase(updates_, nullptr);
+    std::erase(guis_, nullptr);
+    tickListsDirty_ = false;
+}
+
+void World::ProcessDestroyQueue()
+{
+    if (destroyQueue_.empty() && delayedDestroys_.empty()) return;
+    double now = Application::Current().Time().time();
+    std::erase_if(delayedDestroys_, [&](const DelayedDestroy& d) {
+        if (!d.anchor->target) return true;
+        if (now < d.due) return false;
+        Destroy(d.anchor->target);
+        return true;
+    });
+    std::vector<std::unique_ptr<Object>> graveyard;
+    std::unordered_set<const Component*> dead;
+    for (int pass = 0; pass < 64 && !destroyQueue_.empty(); ++pass) {
+        std::vector<std::shared_ptr<Anchor>> queue;
+        queue.swap(destroyQueue_);
+        for (auto& anchor : queue) {
+            Object* target = anchor->target;
+            if (!target) continue;
+            if (auto* o = dynamic_cast<GameObject*>(target)) {
+                std::vector<GameObject*> subtree;
+                CollectSubtree(*o, subtree);
+                for (auto* s : subtree) {
+                    s->destroyQueued_ = true;
+                    for (auto& c : s->components_) Deactivate(*c);
+                }
+                for (auto* s : subtree)
+                    for (auto& c : s->components_)
+                        if (c->awoken_) {
+                            c->awoken_ = false;
+                            c->OnDestroy();
+                        }
+                std::erase(SiblingsOf(*o), o);
+                for (auto* s : subtree) {
+                    for (auto& c : s->components_) {
+                        Application::Current().Routines().StopOwnedBy(c->anchor().get());
+                        c->Orphan();
+                        dead.insert(c.get());
+                        graveyard.push_back(std::move(c));
+                    }
+                    s->components_.clear();
+                    s->Orphan();
+                }
+                // Release the objects themselves, keeping the creation order of the rest.
+                std::unordered_set<const GameObject*> gone(subtree.begin(), subtree.end());
+                for (auto& owned : objects_)
+                    if (gone.count(owned.get())) graveyard.push_back(std::move(owned));
+                std::erase(objects_, nullptr);
+            } else if (auto* c = dynamic_cast<Component*>(target)) {
+                Deactivate(*c);
+                if (c->awoken_) {
+                    c->awoken_ = false;
+                    c->OnDestroy();
+                }
+                Application::Current().Routines().StopOwnedBy(c->anchor().get());
+                c->Orphan();
+                dead.insert(c);
+                auto& list = c->gameObject_->components_;
+                auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
+                if (it != list.end()) {
+                    graveyard.push_back(std::move(*it));
+                    list.erase(it);
+                }
+            }
+        }
+    }
+    if (dead.empty()) return;
+    auto isDead = [&](Component* c) { return c && dead.count(c); };
+    std::erase_if(updates_, isDead);
+    std::erase_if(guis_, isDead);
+    std::erase_if(pendingStart_, isDead);
+    std::erase_if(batchPending_, isDead);
+    for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
+}
+
+void World::Broadcast(const std::function<void(Component&)>& call) { ForEachActiveComponent(call); }
+
+void World::ForEachActiveComponent(const std::function<void(Component&)>& call) const
+{
+    std::vector<Component*> targets;
+    for (auto& o : objects_) {
+        if (o->destroyQueued_ || !o->activeInHierarchy()) continue;
+        for (auto& c : o->components_)
+            if (c->enabled_ && !c->destroyQueued_) targets.push_back(c.get());
+    }
+    std::vector<std::shared_ptr<Anchor>> anchors;
+    for (auto* c : targets) anchors.push_back(c->anchor());
+    for (auto& a : anchors)
+        if (a->target) call(*static_cast<Component*>(a->target));
+}
+
+void World::UnloadScene(Scene& scene)
+{
+    auto roots = scene.roots;
+    for (auto* root : roots) Destroy(root);
+    ProcessDestroyQueue();
+    Application::Current().Routines().StopOwnedByScene(scene.handle);
+    scene.isLoaded = false;
+    if (active_ == &scene) active_ = nullptr;
+    std::erase_if(scenes_, [&](auto& s) { return s.get() == &scene; });
+    if (!active_ && !scenes_.empty()) active_ = scenes_.front().get();
+}
+
+void World::Clear()
+{
+    while (!scenes_.empty()) UnloadScene(*scenes_.back());
+    auto roots = persistent_.roots;
+    for (auto* root : roots) Destroy(root);
+    ProcessDestroyQueue();
+    active_ = nullptr;
+}
+
+} // namespace Engine

@@ -122,7 +122,7 @@ void Component::SetEnabled(bool enabled)
 
 bool Component::isActiveAndEnabled() const
 {
-    return enabled_ && !destroyQueued_ && gameObject_ && gameObject_->activeInHierarchy();
+    return enabled_ && !destroyQueued_ && gameObject_ && !gameObject_->destroyQueued_ && gameObject_->activeInHierarchy();
 }
 
 RoutineHandle Component::StartRoutine(Routine routine)

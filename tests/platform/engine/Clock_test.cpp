@@ -1,0 +1,64 @@
+#include "platform/engine/Application.h"
+
+#include <gtest/gtest.h>
+
+using namespace Engine;
+
+TEST(Clock, VirtualFramesAdvanceBothClocksByTheStepAndGameTimeByTheScale)
+{
+    Application app;
+    app.RunFrames(60);
+    EXPECT_EQ(app.Time().frameCount(), 60);
+    EXPECT_NEAR(app.Time().realtimeSinceStartup(), 1.0, 1e-9);
+    EXPECT_NEAR(app.Time().time(), 1.0, 1e-9);
+    app.Time().SetTimeScale(0.25f);
+    app.RunFrames(60);
+    EXPECT_NEAR(app.Time().time(), 1.25, 1e-9);
+    EXPECT_NEAR(app.Time().realtimeSinceStartup(), 2.0, 1e-9);
+    EXPECT_FLOAT_EQ(app.Time().deltaTime(), 0.25f / 60);
+    EXPECT_FLOAT_EQ(app.Time().unscaledDeltaTime(), 1.0f / 60);
+    app.Time().SetTimeScale(0);
+    app.RunFrames(10);
+    EXPECT_NEAR(app.Time().time(), 1.25, 1e-9) << "game time stands still at scale 0";
+    app.Time().SetTimeScale(-3);
+    EXPECT_EQ(app.Time().timeScale(), 0.0f);
+}
+
+TEST(Clock, WallClockFramesAreCappedSoAStallDoesNotTeleport)
+{
+    Clock clock(Clock::Mode::WallClock);
+    clock.Advance();
+    EXPECT_LE(clock.unscaledDeltaTime(), Clock::kMaximumDelta);
+    EXPECT_GE(clock.unscaledDeltaTime(), 0.0f);
+}
+
+TEST(Context, ProcessStateIsFreshPerApplication)
+{
+    struct Counter
+    {
+        int value = 0;
+    };
+    {
+        Application app;
+        app.Context<Counter>().value = 5;
+        EXPECT_EQ(Application::Current().Context<Counter>().value, 5);
+    }
+    Application app;
+    EXPECT_EQ(app.Context<Counter>().value, 0);
+}
+
+TEST(Random, SeededDrawsReplayAndStayInRange)
+{
+    std::vector<int> first, second;
+    for (auto* out : {&first, &second}) {
+        Application::Options options;
+        options.seed = 42;
+        Application app(options);
+        for (int i = 0; i < 200; ++i) out->push_back(RandomRange(0, 3));
+    }
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(*std::min_element(first.begin(), first.end()), 0);
+    EXPECT_EQ(*std::max_element(first.begin(), first.end()), 2);
+    Application app;
+    EXPECT_EQ(RandomRange(5, 5), 5);
+}

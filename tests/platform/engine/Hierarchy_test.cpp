@@ -1,0 +1,113 @@
+#include "platform/engine/Application.h"
+
+#include <gtest/gtest.h>
+
+using namespace Engine;
+
+namespace {
+class Holder : public Component
+{
+public:
+    Ref<GameObject> target;
+    Ref<Holder> peer;
+    std::vector<Ref<GameObject>> list;
+    int value = 0;
+    int awakeCount = 0;
+    void Awake() override { ++awakeCount; }
+};
+} // namespace
+
+TEST(Hierarchy, FindsByNamePathAndType)
+{
+    Application app;
+    auto& root = CreateGameObject("UI");
+    auto& panel = CreateGameObject("Panel", &root);
+    auto& button = CreateGameObject("Button", &panel);
+    button.AddComponent<Holder>();
+    EXPECT_EQ(CurrentWorld().Find("Button"), &button);
+    EXPECT_EQ(CurrentWorld().Find("UI/Panel/Button"), &button);
+    EXPECT_EQ(root.Find("Panel/Button"), &button);
+    EXPECT_EQ(root.Find("Panel/Missing"), nullptr);
+    EXPECT_EQ(FindObjectOfType<Holder>(), button.GetComponent<Holder>());
+    panel.SetActive(false);
+    EXPECT_EQ(CurrentWorld().Find("Button"), nullptr) << "find skips inactive objects";
+    EXPECT_EQ(root.Find("Panel/Button"), &button) << "a path below an object finds inactive ones";
+    EXPECT_EQ(FindObjectOfType<Holder>(), nullptr);
+    EXPECT_NE(FindObjectOfType<Holder>(true), nullptr);
+    EXPECT_EQ(root.GetComponentInChildren<Holder>(), nullptr);
+    EXPECT_NE(root.GetComponentInChildren<Holder>(true), nullptr);
+}
+
+TEST(Hierarchy, SiblingOrderAndReparenting)
+{
+    Application app;
+    auto& p = CreateGameObject("p");
+    auto& a = CreateGameObject("a", &p);
+    auto& b = CreateGameObject("b", &p);
+    auto& c = CreateGameObject("c", &p);
+    c.SetAsFirstSibling();
+    EXPECT_EQ(p.GetChild(0), &c);
+    EXPECT_EQ(a.GetSiblingIndex(), 1);
+    b.SetSiblingIndex(0);
+    EXPECT_EQ((std::vector<GameObject*>{p.children().begin(), p.children().end()}),
+              (std::vector<GameObject*>{&b, &c, &a}));
+
+    p.localPosition = {10, 0, 0};
+    a.localPosition = {1, 0, 0};
+    EXPECT_EQ(a.position(), (Vec3{11, 0, 0}));
+    a.SetParent(nullptr);
+    EXPECT_EQ(a.position(), (Vec3{11, 0, 0})) << "world position stays by default";
+    a.SetParent(&b, false);
+    EXPECT_EQ(a.localPosition, (Vec3{11, 0, 0}));
+    EXPECT_EQ(a.position(), (Vec3{21, 0, 0}));
+    p.SetParent(&a);
+    EXPECT_EQ(p.parent(), nullptr) << "an object cannot become its own descendant's child";
+}
+
+TEST(Hierarchy, InstantiateDeepCopiesAndRemapsInnerReferences)
+{
+    Application app;
+    auto& outside = CreateGameObject("outside");
+    auto& tpl = CreateGameObject("Template");
+    auto& inner = CreateGameObject("Inner", &tpl);
+    auto& h = tpl.AddComponent<Holder>();
+    auto& innerHolder = inner.AddComponent<Holder>();
+    h.target = &inner;
+    h.peer = &innerHolder;
+    h.list = {&inner, &outside};
+    h.value = 7;
+    innerHolder.target = &tpl;
+
+    GameObject& copy = Instantiate(tpl);
+    EXPECT_EQ(copy.name(), "Template(Clone)");
+    auto* ch = copy.GetComponent<Holder>();
+    ASSERT_NE(ch, nullptr);
+    GameObject* copiedInner = copy.Find("Inner");
+    ASSERT_NE(copiedInner, nullptr);
+    EXPECT_NE(copiedInner, &inner);
+    EXPECT_EQ(ch->value, 7);
+    EXPECT_EQ(ch->target.Get(), copiedInner);
+    EXPECT_EQ(ch->peer.Get(), copiedInner->GetComponent<Holder>());
+    EXPECT_EQ(ch->list[0].Get(), copiedInner);
+    EXPECT_EQ(ch->list[1].Get(), &outside) << "references out of the template keep their target";
+    EXPECT_EQ(copiedInner->GetComponent<Holder>()->target.Get(), &copy);
+    EXPECT_EQ(ch->awakeCount, h.awakeCount + 1) << "fields are copied, then the copy wakes";
+    EXPECT_EQ(h.target.Get(), &inner) << "the original is untouched";
+}
+
+TEST(Hierarchy, SurvivingObjectsOutliveASingleSceneLoad)
+{
+    Application app;
+    app.Scenes().Register("One", [](Scene&) { CreateGameObject("fromOne"); });
+    app.Scenes().Register("Two", [](Scene&) { CreateGameObject("fromTwo"); });
+    app.Scenes().LoadNow("One");
+    auto& keeper = CreateGameObject("keeper");
+    DontDestroyOnLoad(keeper);
+    Ref<GameObject> one(CurrentWorld().Find("fromOne"));
+    app.Scenes().LoadScene("Two");
+    app.Step();
+    EXPECT_FALSE(one);
+    EXPECT_NE(CurrentWorld().Find("keeper"), nullptr);
+    EXPECT_NE(CurrentWorld().Find("fromTwo"), nullptr);
+    EXPECT_EQ(app.Scenes().GetActiveScene()->name, "Two");
+}

@@ -1,24 +1,50 @@
 #include "Cli.h"
 
-#include "platform/engine/Application.h"
+#include "Commands.h"
 
 #include <CLI/CLI.hpp>
+#include <iostream>
 
 namespace FashionDuel {
+
+int Fail(std::ostream& err, std::string_view command, std::string_view reason)
+{
+    err << "fashion-duel " << command << ": " << reason << '\n';
+    return kExitFailure;
+}
+
 int RunCli(int argc, char** argv)
 {
-    CLI::App app{"FashionDuel"};
-    int frames = 60;
-    auto* sim = app.add_subcommand("sim", "Headless run in virtual time");
-    sim->add_option("--frames", frames);
-    app.require_subcommand(1);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? 0 : 2;
-    }
-    Engine::Application engine;
-    engine.RunFrames(frames);
-    return 0;
+    return RunCli(argc, argv, std::cout, std::cerr);
 }
+
+int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err)
+{
+    CLI::App cli{
+        "FashionDuel: a casual fashion-duel game and its monetization SDK, run from the command line.",
+        "fashion-duel"};
+    // One line, whatever went wrong; --help has the long story.
+    cli.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return "fashion-duel: " + std::string(e.what()) + " (see --help)\n";
+    });
+    cli.require_subcommand(1);
+
+    CommandRun run;
+    AddSimCommand(cli, run);
+    AddPrefsCommand(cli, run);
+    AddReportCommand(cli, run);
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e, out, err) == 0 ? kExitSuccess : kExitBadUsage;
+    }
+    try {
+        return run(out, err);
+    } catch (const std::exception& e) {
+        err << "fashion-duel: " << e.what() << '\n';
+        return kExitFailure;
+    }
+}
+
 } // namespace FashionDuel

@@ -142,6 +142,7 @@ void Application::SetFocus(bool hasFocus)
     if (focused_ == hasFocus) return;
     focused_ = hasFocus;
     world_.Broadcast([&](Component& c) { ComponentHooks::ApplicationFocus(c, hasFocus); });
+    focusChanged_.Raise(hasFocus);
 }
 
 void Application::SetPaused(bool paused)

@@ -98,6 +98,9 @@ public:
     bool isFocused() const { return focused_; }
     bool isPaused() const { return paused_; }
     Event<>& quitting() { return quitting_; }
+    /// Raised on every focus change, after the components' OnApplicationFocus, for
+    /// process-wide state that has no scene object of its own.
+    Event<bool>& focusChanged() { return focusChanged_; }
 
 private:
     static std::size_t NextContextIndex();
@@ -133,6 +136,7 @@ private:
     bool focused_ = true;
     bool paused_ = false;
     Event<> quitting_;
+    Event<bool> focusChanged_;
     void RunTicks(Phase phase);
 };
 

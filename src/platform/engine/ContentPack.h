@@ -1,12 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace Engine {
 
@@ -20,7 +25,8 @@ public:
 
 /// The content pack: designer-authored data as JSON files under one folder (content/).
 /// Files are named by their path relative to that folder, without the ".json" suffix
-/// ("Levels/Level_01"); parsed files are cached.
+/// ("Levels/Level_01"); parsed files are cached. Names may come from remote tuning, so a
+/// name that would leave the folder ("../x", "/etc/x") is refused.
 class ContentPack
 {
 public:
@@ -39,10 +45,110 @@ public:
     std::vector<std::string> List(std::string_view folder) const;
 
     std::filesystem::path PathOf(std::string_view name) const;
+    /// A relative path of plain names: not empty, no "." or ".." parts, no NUL.
+    static bool IsValidName(std::string_view name);
 
 private:
     std::filesystem::path root_;
     mutable std::map<std::string, nlohmann::json, std::less<>> cache_;
 };
+
+/// Typed reading of designer data that names the file and the field in every error, so a
+/// designer can find the typo: "content/Levels/Level_01.json: bases[3].name: expected a
+/// string, found a number". A reader points into parsed JSON that it does not own (the
+/// pack's cache keeps loaded files alive).
+///
+///     auto level = ContentReader::Of(pack, "Levels/Level_01");
+///     auto title = level.Required<std::string>("title");
+///     for (auto& base : level.Elements("bases")) base.Optional<float>("height", 1.0f);
+///
+/// Readable types: bool, integers (range-checked), floating point, std::string,
+/// std::vector of those, and nlohmann::json for anything.
+class ContentReader
+{
+public:
+    ContentReader(std::string file, const nlohmann::json& node, std::string path = {})
+        : file_(std::move(file)), path_(std::move(path)), node_(&node)
+    {}
+    /// A reader of a whole file of the pack; throws ContentError when it does not load.
+    static ContentReader Of(const ContentPack& pack, std::string_view name);
+
+    const std::string& File() const { return file_; }
+    /// Where this reader is in the file ("bases[3]"); empty at the top.
+    const std::string& Path() const { return path_; }
+    const nlohmann::json& Json() const { return *node_; }
+
+    /// The field is present and not null.
+    bool Has(std::string_view field) const;
+    /// The field's value; a ContentError when it is missing, null or of another type.
+    template <class T> T Required(std::string_view field) const { return Field(field).As<T>(); }
+    /// The field's value, or the default when it is missing or null; a value of another
+    /// type is still an error, so that a typo does not hide behind the default.
+    template <class T> T Optional(std::string_view field, T defaultValue) const
+    {
+        if (!Has(field)) return defaultValue;
+        return Field(field).As<T>();
+    }
+    /// This value itself, as T.
+    template <class T> T As() const;
+
+    /// A reader of a required field ("bases" gives a reader at "bases").
+    ContentReader Field(std::string_view field) const;
+    /// Readers of the elements of a required array field, at "field[0]", "field[1]", ...
+    std::vector<ContentReader> Elements(std::string_view field) const;
+    /// Readers of this value's elements; it must be an array.
+    std::vector<ContentReader> Elements() const;
+
+    /// Throws ContentError "FILE: PATH: problem".
+    [[noreturn]] void Fail(std::string_view problem) const;
+
+private:
+    [[noreturn]] void Expected(std::string_view what) const;
+    const nlohmann::json& Object() const;
+
+    std::string file_;
+    std::string path_;
+    const nlohmann::json* node_;
+};
+
+namespace ContentDetail {
+template <class T> struct IsVector : std::false_type
+{};
+template <class U, class A> struct IsVector<std::vector<U, A>> : std::true_type
+{};
+} // namespace ContentDetail
+
+template <class T> T ContentReader::As() const
+{
+    const nlohmann::json& v = *node_;
+    if constexpr (std::is_same_v<T, nlohmann::json>) {
+        return v;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (!v.is_boolean()) Expected("true or false");
+        return v.get<bool>();
+    } else if constexpr (std::is_integral_v<T>) {
+        if (!v.is_number_integer()) Expected("an integer");
+        bool fits = v.is_number_unsigned() ? std::in_range<T>(v.get<std::uint64_t>())
+                                           : std::in_range<T>(v.get<std::int64_t>());
+        if (!fits) {
+            Fail("expected an integer from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                 std::to_string(std::numeric_limits<T>::max()) + ", found " + v.dump());
+        }
+        return v.get<T>();
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!v.is_number()) Expected("a number");
+        return v.get<T>();
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (!v.is_string()) Expected("a string");
+        return v.get<std::string>();
+    } else if constexpr (ContentDetail::IsVector<T>::value) {
+        T out;
+        for (auto& element : Elements())
+            out.push_back(element.As<typename T::value_type>());
+        return out;
+    } else {
+        static_assert(ContentDetail::IsVector<T>::value, "ContentReader cannot read this type");
+    }
+}
 
 } // namespace Engine

@@ -2,26 +2,42 @@
 
 #include "platform/engine/Clock.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace Engine {
 
-Journal::~Journal() { Close(); }
+Journal::~Journal()
+{
+    Close();
+}
 
 bool Journal::Open(const std::filesystem::path& file, std::string& error)
 {
     std::lock_guard lock(mutex_);
     if (file_.is_open()) file_.close();
+    file_.clear();
+    writeFailed_ = false;
+    errno = 0;
     file_.open(file, std::ios::out | std::ios::trunc);
     if (!file_) {
         error = "cannot write the journal file " + file.string();
+        if (errno != 0) error += std::string(": ") + std::strerror(errno);
+        file_.clear();
         return false;
     }
     return true;
 }
 
-void Journal::Close()
+bool Journal::Close()
 {
     std::lock_guard lock(mutex_);
-    if (file_.is_open()) file_.close();
+    if (file_.is_open()) {
+        file_.close();
+        if (!file_) writeFailed_ = true;
+    }
+    file_.clear();
+    return !writeFailed_;
 }
 
 bool Journal::IsWriting() const
@@ -30,19 +46,28 @@ bool Journal::IsWriting() const
     return file_.is_open();
 }
 
-void Journal::Record(std::string_view sdk, std::string_view call, nlohmann::json args)
+void Journal::Record(std::string_view sdk, std::string_view call, nlohmann::ordered_json args)
 {
-    nlohmann::json entry = nlohmann::json::object();
-    entry["frame"] = clock_.frameCount();
-    entry["time"] = clock_.time();
-    entry["realtime"] = clock_.realtimeSinceStartup();
-    entry["sdk"] = sdk;
-    entry["call"] = call;
-    entry["args"] = args.is_null() ? nlohmann::json::object() : std::move(args);
+    // The plain json type sorts keys; the line keeps the documented order instead.
+    nlohmann::ordered_json line = nlohmann::ordered_json::object();
+    line["frame"] = clock_.frameCount();
+    line["time"] = clock_.time();
+    line["realtime"] = clock_.realtimeSinceStartup();
+    line["sdk"] = sdk;
+    line["call"] = call;
+    line["args"] = args.is_null() ? nlohmann::ordered_json::object() : std::move(args);
+    nlohmann::json entry = line;
+    std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    text += '\n';
     std::lock_guard lock(mutex_);
     ++total_;
     if (file_.is_open()) {
-        file_ << entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        file_.write(text.data(), static_cast<std::streamsize>(text.size()));
+        file_.flush();
+        if (!file_) {
+            writeFailed_ = true;
+            file_.clear();
+        }
     }
     kept_.push_back(std::move(entry));
     if (kept_.size() > kKeptEntries) kept_.pop_front();

@@ -16,8 +16,10 @@ class Clock;
 
 /// The partner journal: every call the system makes into a partner SDK, and every callback
 /// a sandbox SDK delivers, as one JSON object per line:
-/// {"frame":N,"time":T,"realtime":R,"sdk":"...","call":"...","args":{...}}.
-/// Recent entries are also kept in memory, for tests and the debug overlay. Any thread.
+/// {"frame":N,"time":T,"realtime":R,"sdk":"...","call":"...","args":{...}}, keys in that
+/// order and `args` in the order the caller gave. Each line is written whole and flushed,
+/// so a journal read after a crash ends with the last complete call. Recent entries are
+/// also kept in memory, for tests and the debug overlay. Any thread.
 class Journal
 {
 public:
@@ -30,10 +32,12 @@ public:
 
     /// Starts writing to `file` (replacing it). False, with the reason in `error`, when it cannot be opened.
     bool Open(const std::filesystem::path& file, std::string& error);
-    void Close();
+    /// Stops writing. False when a line since Open could not be written (disk full, ...).
+    bool Close();
     bool IsWriting() const;
 
-    void Record(std::string_view sdk, std::string_view call, nlohmann::json args = nlohmann::json::object());
+    void Record(std::string_view sdk, std::string_view call,
+                nlohmann::ordered_json args = nlohmann::ordered_json::object());
 
     /// Kept entries, oldest first; optionally only those of one SDK.
     std::vector<nlohmann::json> Entries(std::string_view sdk = {}) const;
@@ -47,6 +51,7 @@ private:
     const Clock& clock_;
     mutable std::mutex mutex_;
     std::ofstream file_;
+    bool writeFailed_ = false;
     std::deque<nlohmann::json> kept_;
     std::uint64_t total_ = 0;
 };

@@ -104,8 +104,13 @@ private:
         auto* ref = static_cast<Ref*>(self);
         auto it = context.remap.find(ref->anchor_.get());
         if (it == context.remap.end()) return;
-        ref->ptr_ = dynamic_cast<T*>(it->second.object);
-        ref->anchor_ = ref->ptr_ ? it->second.anchor : nullptr;
+        // The copy has the original's dynamic type, so T sits at the same offset inside it;
+        // this keeps Ref<T> usable with T only declared.
+        const Object* original = ref->anchor_->target;
+        if (!original) return;
+        const auto offset = reinterpret_cast<const char*>(ref->ptr_) - reinterpret_cast<const char*>(original);
+        ref->ptr_ = reinterpret_cast<T*>(reinterpret_cast<char*>(it->second.object) + offset);
+        ref->anchor_ = it->second.anchor;
     }
 
     std::shared_ptr<Anchor> anchor_;

@@ -1,0 +1,54 @@
+#include "DataDir.h"
+
+#include <cstdlib>
+#include <fmt/format.h>
+#include <system_error>
+
+namespace FashionDuel {
+
+namespace {
+constexpr const char* kAppFolder = "fashion-duel";
+
+bool Usable(const char* value)
+{
+    return value && *value;
+}
+} // namespace
+
+std::filesystem::path DataDirFor(const std::filesystem::path& overrideDir, const char* xdgDataHome,
+                                 const char* home)
+{
+    if (!overrideDir.empty()) return overrideDir;
+    if (Usable(xdgDataHome) && std::filesystem::path(xdgDataHome).is_absolute()) {
+        return std::filesystem::path(xdgDataHome) / kAppFolder;
+    }
+    if (Usable(home)) return std::filesystem::path(home) / ".local" / "share" / kAppFolder;
+    return {};
+}
+
+std::optional<std::filesystem::path> ResolveDataDir(const std::filesystem::path& overrideDir,
+                                                    std::string& error)
+{
+    auto dir = DataDirFor(overrideDir, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (dir.empty()) {
+        error = "cannot find the data directory: HOME is not set (give --data-dir DIR)";
+        return std::nullopt;
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(dir, ec)) return dir;
+    if (std::filesystem::exists(dir, ec)) {
+        error = fmt::format("the data directory {} is not a directory", dir.string());
+        return std::nullopt;
+    }
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        error = fmt::format("cannot create the data directory {}: {}", dir.string(), ec.message());
+        return std::nullopt;
+    }
+    // The device store is the player's own data.
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, ec);
+    return dir;
+}
+
+} // namespace FashionDuel

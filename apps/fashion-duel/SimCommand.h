@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace FashionDuel {
+
+enum class SimFormat
+{
+    Text,
+    Jsonl
+};
+
+/// The options of `fashion-duel sim`, a headless run in virtual time.
+struct SimOptions
+{
+    /// Levels to advance; 0 boots to the gameplay start screen, runs one second and quits.
+    int levels = 3;
+    std::uint64_t seed = 1;
+    /// How the simulated player taps: "best", "random" or "idle".
+    std::string bot = "best";
+    /// Empty: the default data directory.
+    std::filesystem::path dataDir;
+    /// Empty: no journal file.
+    std::filesystem::path journal;
+    SimFormat format = SimFormat::Text;
+    /// Run exactly this many frames instead of what the levels take.
+    std::optional<int> frames;
+};
+
+/// What a run did, for the summary.
+struct SimReport
+{
+    int levelsPlayed = 0;
+    std::int64_t frames = 0;
+    double simulatedSeconds = 0;
+    double cpuSeconds = 0;
+};
+
+/// Boots the engine in virtual time with the data directory's device store, the journal
+/// when asked and the seed, plays the levels and writes one line per level and a summary
+/// to `out`. Exit code as the command line's; a failure's reason goes to `err`.
+int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err);
+
+} // namespace FashionDuel

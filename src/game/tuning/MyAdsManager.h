@@ -1,0 +1,52 @@
+#pragma once
+
+#include "monetization/sdk/GenericSingletonClass.h"
+#include "platform/engine/GameObject.h"
+#include "platform/partners/MaxSdk.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+/// The game's only entry to ads: a persistent singleton that turns the game's ad moments
+/// into calls on the ads SDK and adds the game's own touches (the ad-break panel before an
+/// interstitial, the MREC placement). Until the SDK is wired in, its ad calls only log.
+class MyAdsManager : public GenericSingletonClass<MyAdsManager>
+{
+public:
+    /// The MAX ad unit of the game's MREC.
+    static constexpr std::string_view kMrecAdUnitId = "3f9a61c0d85e27b4";
+    /// How long the ad-break panel is on screen before the interstitial is asked for.
+    static constexpr float kAdBreakSeconds = 1.75f;
+
+    /// The MAX ad unit of the MREC; set each time the glue is enabled.
+    std::string mrecAdsUnit;
+    /// The ad-break panel shown before an interstitial.
+    Engine::Ref<Engine::GameObject> AdbreakPanel;
+
+    /// While false, interstitials may not come from MAX. True at launch.
+    static bool& canShowMaxInter();
+    /// In the alternating mode, whether the next in-game interstitial may use MAX. True at launch.
+    static bool& isMaxItration();
+
+    /// The live glue, or null when there is none (unlike Instance, creates nothing).
+    static MyAdsManager* InstanceIfAlive();
+
+    void ShowBanner();
+    void HideBanner();
+    /// Shows the ad-break panel when an interstitial is ready and asks for the interstitial
+    /// kAdBreakSeconds later. Callers do not wait: the glue outlives a scene load.
+    void ShowInterstitial();
+    void ShowDelayedInter();
+    /// `m_RewardRecieved` runs only when a rewarded video is watched to the end.
+    void ShowRewardedAd(std::function<void()> m_RewardRecieved);
+    void ShowMrec();
+    void HideMrec();
+    /// Asks MAX directly to move the MREC of `mrecAdsUnit`.
+    void UpdateMrecPos(Partners::MaxAdViewPosition pos);
+
+protected:
+    void OnEnable() override;
+    /// Triggers the one load of the saved game state.
+    void Start() override;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "monetization/sdk/ILoggerService.h"
+
+namespace Monetization::Runtime::Logger {
+
+/// In the editor: the engine console, as "[tag] message".
+class MonetizationLoggerEditor : public ILoggerService
+{
+public:
+    void Log(Tag tag, std::string_view message) override;
+    void LogWarning(Tag tag, std::string_view message) override;
+    void LogError(Tag tag, std::string_view message) override;
+    void LogException(Tag tag, const std::exception& e) override;
+};
+
+} // namespace Monetization::Runtime::Logger

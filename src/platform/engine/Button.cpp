@@ -1,0 +1,29 @@
+#include "platform/engine/Button.h"
+
+#include "platform/engine/Application.h"
+#include "platform/engine/CanvasGroup.h"
+
+namespace Engine {
+
+bool Button::IsInteractable() const
+{
+    return interactable && CanvasGroup::AllowsInteraction(gameObject());
+}
+
+bool Button::Press()
+{
+    if (!isActiveAndEnabled() || !IsInteractable()) return false;
+    pressedAt_ = Application::Current().Time().realtimeSinceStartup();
+    onClick.Raise();
+    return true;
+}
+
+SelectionState Button::state() const
+{
+    if (!IsInteractable()) return SelectionState::Disabled;
+    const double now = Application::Current().Time().realtimeSinceStartup();
+    if (pressedAt_ >= 0 && now - pressedAt_ < kPressedLookSeconds) return SelectionState::Pressed;
+    return SelectionState::Normal;
+}
+
+} // namespace Engine

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/engine/Math.h"
+#include "platform/engine/ScopedTick.h"
+
+#include <vector>
+
+namespace Engine {
+
+/// The keys the game reads. Escape is the device's back key.
+enum class KeyCode
+{
+    Escape,
+    Space,
+    Return,
+    Backspace
+};
+
+/// Keys, taps and touches as the game reads them during a frame. The window and the bots
+/// inject input between frames (or during one); it is visible during the next frame only
+/// and cleared when the frame after that begins.
+class Input
+{
+public:
+    Input();
+    static Input& Get();
+
+    // Injection.
+    void PressKey(KeyCode key);
+    /// A tap or click at a screen point (pixels, y downward from the top).
+    void InjectTap(Vec2 screenPoint);
+    /// Fingers held on the screen from now on, until set again.
+    void SetTouchCount(int count) { heldTouches_ = count < 0 ? 0 : count; }
+
+    // Reading, during a frame.
+    /// True during the frame after the key was pressed.
+    bool GetKeyDown(KeyCode key) const;
+    /// True during the frame after a tap (button 0 is the only one).
+    bool GetMouseButtonDown(int button) const { return button == 0 && !taps_.empty(); }
+    /// Where the last tap landed; it stays there until the next one.
+    Vec2 mousePosition() const { return mousePosition_; }
+    /// The taps of this frame, in the order they were injected.
+    const std::vector<Vec2>& taps() const { return taps_; }
+    /// Fingers on the screen: those held, or this frame's taps if there are more.
+    int touchCount() const;
+
+private:
+    void BeginFrame();
+
+    std::vector<KeyCode> pendingKeys_, keys_;
+    std::vector<Vec2> pendingTaps_, taps_;
+    Vec2 mousePosition_{};
+    int heldTouches_ = 0;
+    ScopedTick tick_;
+};
+
+} // namespace Engine

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/ComponentList.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/ScopedTick.h"
+
+#include <memory>
+#include <vector>
+
+namespace Engine {
+
+/// An axis-aligned world box.
+struct Bounds
+{
+    Vec3 min, max;
+    /// Boxes that touch count as overlapping.
+    bool Intersects(const Bounds& other) const;
+};
+
+/// A box collider: `center` and `size` in the object's space; a trigger volume when
+/// `isTrigger`. Only its place in the world matters: no rigid bodies, no collisions.
+class Collider : public Component
+{
+public:
+    Vec3 center{};
+    Vec3 size = Vec3::One();
+    bool isTrigger = false;
+
+    /// The world box: from the object's world position and lossy scale.
+    Bounds bounds() const;
+
+protected:
+    void Awake() override;
+};
+
+/// Finds trigger contacts once a frame, before Update. Each pair of a trigger collider and
+/// a non-trigger collider, active and enabled and on different objects, is a contact
+/// while their boxes overlap. When a contact begins, every active and enabled component of
+/// the trigger's object gets OnTriggerEnter(the other collider), then every one of the
+/// other object's gets OnTriggerEnter(the trigger); OnTriggerExit likewise when it ends
+/// (exits before enters). A contact whose collider is destroyed, disabled or deactivated
+/// simply ends, without OnTriggerExit. Pairs are visited in the order the colliders woke.
+class PhysicsSystem
+{
+public:
+    PhysicsSystem();
+    static PhysicsSystem& Get();
+    void Register(Collider& collider) { colliders_.Add(collider); }
+    /// Contacts that are current, as (trigger, other) pairs.
+    std::size_t ContactCount() const { return contacts_.size(); }
+
+private:
+    struct Contact
+    {
+        std::shared_ptr<Anchor> trigger, other;
+        Collider* triggerCollider;
+        Collider* otherCollider;
+    };
+    void Tick();
+
+    ComponentList<Collider> colliders_;
+    std::vector<Contact> contacts_;
+    ScopedTick tick_;
+};
+
+} // namespace Engine

@@ -1,0 +1,382 @@
+#include "platform/engine/SqliteStore.h"
+
+#include "platform/engine/Application.h"
+
+#include <fmt/format.h>
+#include <limits>
+#include <sqlite3.h>
+#include <system_error>
+
+namespace Engine {
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+// Another process (the prefs command while a game runs) may hold the write lock briefly.
+constexpr int kBusyTimeoutMs = 2000;
+
+// The type and the value's storage class must agree and an int must fit in 32 bits, so a
+// row written by hand with the wrong shape is refused instead of misread later. NaN is the
+// one float SQLite cannot keep as a real: it stores NULL, read back as NaN. The version
+// here is kSchemaVersion.
+constexpr const char* kCreateSchema = R"sql(
+CREATE TABLE IF NOT EXISTS prefs (
+    key TEXT PRIMARY KEY NOT NULL,
+    type TEXT NOT NULL,
+    value,
+    CHECK ((type = 'int' AND typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647)
+        OR (type = 'float' AND typeof(value) IN ('real', 'null'))
+        OR (type = 'string' AND typeof(value) = 'text'))
+) WITHOUT ROWID;
+PRAGMA user_version = 1;
+)sql";
+
+const char* TypeName(KeyValueStore::Type type)
+{
+    switch (type) {
+    case KeyValueStore::Type::Int:
+        return "int";
+    case KeyValueStore::Type::Float:
+        return "float";
+    case KeyValueStore::Type::String:
+        return "string";
+    }
+    return "string";
+}
+
+std::optional<KeyValueStore::Type> TypeFromName(std::string_view name)
+{
+    if (name == "int") return KeyValueStore::Type::Int;
+    if (name == "float") return KeyValueStore::Type::Float;
+    if (name == "string") return KeyValueStore::Type::String;
+    return std::nullopt;
+}
+
+/// A prepared statement, reset and unbound after each use so it can be run again.
+class Statement
+{
+public:
+    Statement() = default;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { sqlite3_finalize(stmt_); }
+
+    int Prepare(sqlite3* db, const char* sql)
+    {
+        return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+    }
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+class Use
+{
+public:
+    explicit Use(const Statement& s) : stmt_(s.get()) {}
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+    ~Use()
+    {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+
+    void Bind(int index, std::string_view text)
+    {
+        // Bound by length, so keys and values may hold any bytes, quotes and NULs included.
+        sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    void Bind(int index, int value) { sqlite3_bind_int(stmt_, index, value); }
+    void Bind(int index, double value) { sqlite3_bind_double(stmt_, index, value); }
+    int Step() { return sqlite3_step(stmt_); }
+    std::string_view Text(int column) const
+    {
+        auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        return {text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))};
+    }
+    int ColumnType(int column) const { return sqlite3_column_type(stmt_, column); }
+    int Int(int column) const { return sqlite3_column_int(stmt_, column); }
+    double Double(int column) const { return sqlite3_column_double(stmt_, column); }
+
+private:
+    sqlite3_stmt* stmt_;
+};
+
+std::string ErrorOf(sqlite3* db)
+{
+    return db ? sqlite3_errmsg(db) : "out of memory";
+}
+
+int Exec(sqlite3* db, const char* sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
+struct SqliteStore::Connection
+{
+    sqlite3* db = nullptr;
+    Statement get, upsert, remove, removeAll, list;
+
+    // sqlite3_close_v2 lets the statements, finalized after this body, release the
+    // connection. Closing the last connection checkpoints the WAL into the database file.
+    ~Connection() { sqlite3_close_v2(db); }
+};
+
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file, std::string& error)
+{
+    const std::string name = file.string();
+    std::error_code ec;
+    auto status = std::filesystem::status(file, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        error = fmt::format("{}: not a regular file", name);
+        return nullptr;
+    }
+
+    auto connection = std::make_unique<Connection>();
+    int rc =
+        sqlite3_open_v2(name.c_str(), &connection->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3* db = connection->db;
+    if (rc != SQLITE_OK) {
+        error = fmt::format("{}: cannot open ({})", name, ErrorOf(db));
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        error = fmt::format("{}: the file is read-only", name);
+        return nullptr;
+    }
+
+    // Read before writing anything: a file that is not ours must stay byte for byte as it is,
+    // so the journal mode is only switched once the schema is known.
+    int objects = 0;
+    bool hasTable = false;
+    {
+        Statement schema;
+        rc = schema.Prepare(db, "SELECT type, name FROM sqlite_master");
+        if (rc == SQLITE_OK) {
+            Use use(schema);
+            while ((rc = use.Step()) == SQLITE_ROW) {
+                ++objects;
+                if (use.Text(0) == "table" && use.Text(1) == "prefs") hasTable = true;
+            }
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+    }
+    if ((rc & 0xff) == SQLITE_NOTADB) {
+        error = fmt::format("{}: not a SQLite database", name);
+        return nullptr;
+    }
+    if (rc != SQLITE_OK) {
+        error = fmt::format("{}: cannot read ({})", name, ErrorOf(db));
+        return nullptr;
+    }
+    int version = -1;
+    {
+        Statement pragma;
+        if (pragma.Prepare(db, "PRAGMA user_version") == SQLITE_OK) {
+            Use use(pragma);
+            if (use.Step() == SQLITE_ROW) version = use.Int(0);
+        }
+    }
+
+    const bool fresh = objects == 0 && version == 0;
+    if (!fresh) {
+        std::vector<std::string> columns;
+        if (hasTable) {
+            Statement info;
+            if (info.Prepare(db, "PRAGMA table_info(prefs)") == SQLITE_OK) {
+                Use use(info);
+                while (use.Step() == SQLITE_ROW)
+                    columns.emplace_back(use.Text(1));
+            }
+        }
+        if (version != kSchemaVersion || columns != std::vector<std::string>{"key", "type", "value"}) {
+            error = fmt::format("{}: not a device store (expected a table prefs(key, type, value) at schema "
+                                "version {}, found version {}{})",
+                                name, kSchemaVersion, version, hasTable ? "" : " without that table");
+            return nullptr;
+        }
+    }
+
+    // WAL keeps each commit atomic without an fsync; if the file system cannot do WAL, the
+    // rollback journal with full syncs is the safe fallback.
+    bool wal = false;
+    {
+        Statement mode;
+        if (mode.Prepare(db, "PRAGMA journal_mode = WAL") == SQLITE_OK) {
+            Use use(mode);
+            wal = use.Step() == SQLITE_ROW && use.Text(0) == "wal";
+        }
+    }
+    Exec(db, wal ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
+
+    if (fresh) {
+        rc = Exec(db, "BEGIN IMMEDIATE");
+        if (rc == SQLITE_OK) rc = Exec(db, kCreateSchema);
+        if (rc == SQLITE_OK) rc = Exec(db, "COMMIT");
+        if (rc != SQLITE_OK) {
+            error = fmt::format("{}: cannot create the store ({})", name, ErrorOf(db));
+            Exec(db, "ROLLBACK");
+            return nullptr;
+        }
+    }
+
+    auto& c = *connection;
+    if (c.get.Prepare(db, "SELECT type, value FROM prefs WHERE key = ?1") != SQLITE_OK ||
+        c.upsert.Prepare(db,
+                         "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+                         "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value") !=
+            SQLITE_OK ||
+        c.remove.Prepare(db, "DELETE FROM prefs WHERE key = ?1") != SQLITE_OK ||
+        c.removeAll.Prepare(db, "DELETE FROM prefs") != SQLITE_OK ||
+        c.list.Prepare(db, "SELECT key, type, value FROM prefs ORDER BY key") != SQLITE_OK) {
+        error = fmt::format("{}: cannot prepare the store ({})", name, ErrorOf(db));
+        return nullptr;
+    }
+    return std::unique_ptr<SqliteStore>(new SqliteStore(file, std::move(connection)));
+}
+
+SqliteStore::SqliteStore(std::filesystem::path file, std::unique_ptr<Connection> connection)
+    : file_(std::move(file)), db_(std::move(connection))
+{}
+
+SqliteStore::~SqliteStore() = default;
+
+void SqliteStore::Fail(std::string what) const
+{
+    lastError_ = fmt::format("{}: {} ({})", file_.string(), what, ErrorOf(db_->db));
+    if (Application::HasCurrent()) Debug::LogError(lastError_);
+}
+
+bool SqliteStore::HasKey(std::string_view key) const
+{
+    return TypeOf(key).has_value();
+}
+
+std::optional<KeyValueStore::Type> SqliteStore::TypeOf(std::string_view key) const
+{
+    Use use(db_->get);
+    use.Bind(1, key);
+    int rc = use.Step();
+    if (rc == SQLITE_ROW) return TypeFromName(use.Text(0));
+    if (rc != SQLITE_DONE) Fail(fmt::format("cannot read \"{}\"", key));
+    return std::nullopt;
+}
+
+int SqliteStore::GetInt(std::string_view key, int defaultValue) const
+{
+    Use use(db_->get);
+    use.Bind(1, key);
+    int rc = use.Step();
+    if (rc == SQLITE_ROW) return use.Text(0) == "int" ? use.Int(1) : defaultValue;
+    if (rc != SQLITE_DONE) Fail(fmt::format("cannot read \"{}\"", key));
+    return defaultValue;
+}
+
+float SqliteStore::GetFloat(std::string_view key, float defaultValue) const
+{
+    Use use(db_->get);
+    use.Bind(1, key);
+    int rc = use.Step();
+    if (rc == SQLITE_ROW) {
+        if (use.Text(0) != "float") return defaultValue;
+        if (use.ColumnType(1) == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
+        return static_cast<float>(use.Double(1));
+    }
+    if (rc != SQLITE_DONE) Fail(fmt::format("cannot read \"{}\"", key));
+    return defaultValue;
+}
+
+std::string SqliteStore::GetString(std::string_view key, std::string_view defaultValue) const
+{
+    Use use(db_->get);
+    use.Bind(1, key);
+    int rc = use.Step();
+    if (rc == SQLITE_ROW) return std::string(use.Text(0) == "string" ? use.Text(1) : defaultValue);
+    if (rc != SQLITE_DONE) Fail(fmt::format("cannot read \"{}\"", key));
+    return std::string(defaultValue);
+}
+
+void SqliteStore::SetInt(std::string_view key, int value)
+{
+    Use use(db_->upsert);
+    use.Bind(1, key);
+    use.Bind(2, TypeName(Type::Int));
+    use.Bind(3, value);
+    if (use.Step() != SQLITE_DONE) Fail(fmt::format("cannot write \"{}\"", key));
+}
+
+void SqliteStore::SetFloat(std::string_view key, float value)
+{
+    Use use(db_->upsert);
+    use.Bind(1, key);
+    use.Bind(2, TypeName(Type::Float));
+    use.Bind(3, static_cast<double>(value));
+    if (use.Step() != SQLITE_DONE) Fail(fmt::format("cannot write \"{}\"", key));
+}
+
+void SqliteStore::SetString(std::string_view key, std::string_view value)
+{
+    Use use(db_->upsert);
+    use.Bind(1, key);
+    use.Bind(2, TypeName(Type::String));
+    use.Bind(3, value);
+    if (use.Step() != SQLITE_DONE) Fail(fmt::format("cannot write \"{}\"", key));
+}
+
+void SqliteStore::DeleteKey(std::string_view key)
+{
+    Use use(db_->remove);
+    use.Bind(1, key);
+    if (use.Step() != SQLITE_DONE) Fail(fmt::format("cannot delete \"{}\"", key));
+}
+
+void SqliteStore::DeleteAll()
+{
+    Use use(db_->removeAll);
+    if (use.Step() != SQLITE_DONE) Fail("cannot delete every key");
+}
+
+void SqliteStore::Save()
+{
+    // Every write is committed already; the checkpoint syncs the WAL and the database file,
+    // so the writes also survive a power loss. Without WAL each commit synced itself and
+    // this is a no-op.
+    int logFrames = 0;
+    int checkpointed = 0;
+    int rc = sqlite3_wal_checkpoint_v2(db_->db, nullptr, SQLITE_CHECKPOINT_FULL, &logFrames, &checkpointed);
+    if (rc != SQLITE_OK) Fail("cannot checkpoint the write-ahead log");
+}
+
+std::vector<KeyValueStore::Entry> SqliteStore::Entries() const
+{
+    std::vector<Entry> out;
+    Use use(db_->list);
+    int rc;
+    while ((rc = use.Step()) == SQLITE_ROW) {
+        auto type = TypeFromName(use.Text(1));
+        if (!type) continue;
+        std::string text;
+        switch (*type) {
+        case Type::Int:
+            text = fmt::format("{}", use.Int(2));
+            break;
+        case Type::Float:
+            text = use.ColumnType(2) == SQLITE_NULL ? "nan"
+                                                    : fmt::format("{}", static_cast<float>(use.Double(2)));
+            break;
+        case Type::String:
+            text = use.Text(2);
+            break;
+        }
+        out.push_back({std::string(use.Text(0)), *type, std::move(text)});
+    }
+    if (rc != SQLITE_DONE) Fail("cannot list the keys");
+    return out;
+}
+
+} // namespace Engine

@@ -1,0 +1,195 @@
+#include "platform/sandbox/SandboxAndroidBridge.h"
+
+#include "platform/engine/Application.h"
+
+#include <cstdio>
+#include <fmt/format.h>
+
+namespace Sandbox {
+
+using Partners::AndroidException;
+using Partners::AndroidObject;
+
+namespace {
+
+void Journal(std::string_view call, nlohmann::json args)
+{
+    if (Engine::Application::HasCurrent()) Engine::Application::Current().Journal().Record("Android", call, std::move(args));
+}
+
+char Priority(SandboxAndroidBridge::Level level)
+{
+    switch (level) {
+    case SandboxAndroidBridge::Level::Info: return 'I';
+    case SandboxAndroidBridge::Level::Warning: return 'W';
+    case SandboxAndroidBridge::Level::Error: return 'E';
+    }
+    return 'I';
+}
+
+} // namespace
+
+SandboxAndroidBridge::SandboxAndroidBridge() : SandboxAndroidBridge(Options{}) {}
+
+SandboxAndroidBridge::SandboxAndroidBridge(Options options) : options_(std::move(options))
+{
+    if (!options_.logDirectory.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(options_.logDirectory, error);
+        logFile_.open(options_.logDirectory / "device.log", std::ios::app);
+        if (!logFile_) {
+            std::fprintf(stderr, "Android sandbox: cannot write %s; the device log stays in memory\n",
+                         (options_.logDirectory / "device.log").string().c_str());
+        }
+    }
+    activity_ = NewObject("android.app.Activity");
+    DefineBuiltins();
+}
+
+SandboxAndroidBridge::~SandboxAndroidBridge() = default;
+
+void SandboxAndroidBridge::DefineBuiltins()
+{
+    const auto logMethod = [this](Level level, std::string method) {
+        DefineStatic(std::string(kLoggerClass), method, [this, level, method](Args args) -> Value {
+            const std::string& line = StringArg(args, 0, "message");
+            WriteDeviceLog(level, line);
+            Journal(method, {{"class", kLoggerClass}, {"message", line}});
+            return {};
+        });
+    };
+    logMethod(Level::Info, "logMessage");
+    logMethod(Level::Warning, "logWarning");
+    logMethod(Level::Error, "logError");
+
+    DefineField(std::string(Partners::kPlayerClass), "currentActivity", [this]() -> Value { return activity_; });
+
+    DefineStatic(std::string(kToastClass), "makeText", [this](Args args) -> Value {
+        if (args.size() != 3 || !std::holds_alternative<AndroidObject>(args[0]) ||
+            !std::holds_alternative<std::int32_t>(args[2])) {
+            throw AndroidException("Toast.makeText takes a context, a text and a duration");
+        }
+        AndroidObject toast = NewObject(std::string(kToastClass));
+        std::lock_guard lock(mutex_);
+        toasts_[toast.id] = {StringArg(args, 1, "text"), std::get<std::int32_t>(args[2])};
+        return toast;
+    });
+    DefineMethod(std::string(kToastClass), "show", [this](const AndroidObject& self, Args) -> Value {
+        Toast toast;
+        {
+            std::lock_guard lock(mutex_);
+            auto it = toasts_.find(self.id);
+            if (it == toasts_.end()) throw AndroidException("Toast.show on a released toast");
+            toast = it->second;
+        }
+        Journal("show", {{"class", kToastClass}, {"text", toast.text}, {"duration", toast.duration}});
+        return {};
+    });
+}
+
+SandboxAndroidBridge::Value SandboxAndroidBridge::CallStatic(std::string_view className, std::string_view method, Args args)
+{
+    StaticMethod body;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = statics_.find({std::string(className), std::string(method)});
+        if (it == statics_.end()) throw AndroidException(fmt::format("no static method {}.{}", className, method));
+        body = it->second;
+    }
+    return body(args);
+}
+
+SandboxAndroidBridge::Value SandboxAndroidBridge::GetStatic(std::string_view className, std::string_view field)
+{
+    StaticField read;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = fields_.find({std::string(className), std::string(field)});
+        if (it == fields_.end()) throw AndroidException(fmt::format("no static field {}.{}", className, field));
+        read = it->second;
+    }
+    return read();
+}
+
+SandboxAndroidBridge::Value SandboxAndroidBridge::Call(const AndroidObject& object, std::string_view method, Args args)
+{
+    Method body;
+    {
+        std::lock_guard lock(mutex_);
+        auto live = objects_.find(object.id);
+        if (live == objects_.end()) throw AndroidException(fmt::format("{} called on a null or released object", method));
+        auto it = methods_.find({live->second, std::string(method)});
+        if (it == methods_.end()) throw AndroidException(fmt::format("no method {}.{}", live->second, method));
+        body = it->second;
+    }
+    return body(object, args);
+}
+
+void SandboxAndroidBridge::Release(const AndroidObject& object)
+{
+    std::lock_guard lock(mutex_);
+    if (object.id == activity_.id) return; // the activity outlives every handle to it
+    objects_.erase(object.id);
+    toasts_.erase(object.id);
+}
+
+void SandboxAndroidBridge::DefineStatic(std::string className, std::string method, StaticMethod body)
+{
+    std::lock_guard lock(mutex_);
+    statics_[{std::move(className), std::move(method)}] = std::move(body);
+}
+
+void SandboxAndroidBridge::DefineField(std::string className, std::string field, StaticField read)
+{
+    std::lock_guard lock(mutex_);
+    fields_[{std::move(className), std::move(field)}] = std::move(read);
+}
+
+void SandboxAndroidBridge::DefineMethod(std::string className, std::string method, Method body)
+{
+    std::lock_guard lock(mutex_);
+    methods_[{std::move(className), std::move(method)}] = std::move(body);
+}
+
+AndroidObject SandboxAndroidBridge::NewObject(std::string className)
+{
+    std::lock_guard lock(mutex_);
+    AndroidObject object{nextObjectId_++, std::move(className)};
+    objects_[object.id] = object.className;
+    return object;
+}
+
+void SandboxAndroidBridge::WriteDeviceLog(Level level, std::string_view text)
+{
+    std::lock_guard lock(logMutex_);
+    const char priority = Priority(level);
+    if (options_.echo) std::fprintf(stderr, "%c/Logger: %.*s\n", priority, static_cast<int>(text.size()), text.data());
+    if (logFile_.is_open()) {
+        logFile_ << priority << "/Logger: " << text << '\n';
+        logFile_.flush();
+    }
+    lines_.push_back({level, std::string(text)});
+    if (lines_.size() > kKeptLines) lines_.pop_front();
+}
+
+std::vector<SandboxAndroidBridge::DeviceLogLine> SandboxAndroidBridge::DeviceLog() const
+{
+    std::lock_guard lock(logMutex_);
+    return {lines_.begin(), lines_.end()};
+}
+
+std::size_t SandboxAndroidBridge::LiveObjectCount() const
+{
+    std::lock_guard lock(mutex_);
+    return objects_.size() - 1; // the activity is always there
+}
+
+const std::string& SandboxAndroidBridge::StringArg(Args args, std::size_t index, std::string_view what)
+{
+    if (index >= args.size() || !std::holds_alternative<std::string>(args[index])) {
+        throw AndroidException(fmt::format("argument {} ({}) must be a string", index, what));
+    }
+    return std::get<std::string>(args[index]);
+}
+
+} // namespace Sandbox

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/partners/AndroidBridge.h"
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Sandbox {
+
+/// Our simulated Android: a table of Java classes (static methods, static fields and
+/// instance methods) with the ones the system calls defined out of the box:
+/// - `com.vorn.utils.Logger`: "logMessage", "logWarning", "logError" write the line to the
+///   device log at information, warning and error level;
+/// - the engine's player class: "currentActivity";
+/// - `android.widget.Toast`: "makeText" (activity, text, duration) and "show".
+/// Every call a simulated class serves goes to the partner journal as sdk "Android", with
+/// the method as call and the class and arguments by name. Later partners define their
+/// classes with `DefineStatic`, `DefineField` and `DefineMethod`. Any thread.
+class SandboxAndroidBridge : public Partners::IAndroidBridge
+{
+public:
+    using Value = Partners::AndroidValue;
+    using Args = std::span<const Value>;
+    using StaticMethod = std::function<Value(Args)>;
+    using StaticField = std::function<Value()>;
+    using Method = std::function<Value(const Partners::AndroidObject& self, Args)>;
+
+    enum class Level { Info, Warning, Error };
+    struct DeviceLogLine
+    {
+        Level level;
+        std::string text;
+    };
+
+    struct Options
+    {
+        /// Where the device log file "device.log" goes; empty keeps the log in memory only.
+        std::filesystem::path logDirectory;
+        /// Echo device log lines to stderr.
+        bool echo = false;
+    };
+
+    static constexpr std::string_view kLoggerClass = "com.vorn.utils.Logger";
+    static constexpr std::string_view kToastClass = "android.widget.Toast";
+    static constexpr std::size_t kKeptLines = 4096;
+
+    SandboxAndroidBridge();
+    explicit SandboxAndroidBridge(Options options);
+    ~SandboxAndroidBridge() override;
+
+    Value CallStatic(std::string_view className, std::string_view method, Args args) override;
+    Value GetStatic(std::string_view className, std::string_view field) override;
+    Value Call(const Partners::AndroidObject& object, std::string_view method, Args args) override;
+    void Release(const Partners::AndroidObject& object) override;
+
+    void DefineStatic(std::string className, std::string method, StaticMethod body);
+    void DefineField(std::string className, std::string field, StaticField read);
+    void DefineMethod(std::string className, std::string method, Method body);
+    /// A new live Java object, for the bodies of simulated methods.
+    Partners::AndroidObject NewObject(std::string className);
+
+    /// Writes one line to the device log, as the platform's log does.
+    void WriteDeviceLog(Level level, std::string_view text);
+    /// The most recent device log lines, oldest first.
+    std::vector<DeviceLogLine> DeviceLog() const;
+    /// Java objects handed out and not yet released.
+    std::size_t LiveObjectCount() const;
+
+    /// The one string argument of a call, or AndroidException.
+    static const std::string& StringArg(Args args, std::size_t index, std::string_view what);
+
+private:
+    using Key = std::pair<std::string, std::string>;
+    struct Toast
+    {
+        std::string text;
+        std::int32_t duration = 0;
+    };
+    void DefineBuiltins();
+
+    Options options_;
+    mutable std::mutex mutex_;
+    std::map<Key, StaticMethod> statics_;
+    std::map<Key, StaticField> fields_;
+    std::map<Key, Method> methods_;
+    std::map<std::uint64_t, std::string> objects_;
+    std::map<std::uint64_t, Toast> toasts_;
+    std::uint64_t nextObjectId_ = 1;
+    Partners::AndroidObject activity_;
+
+    mutable std::mutex logMutex_;
+    std::deque<DeviceLogLine> lines_;
+    std::ofstream logFile_;
+};
+
+} // namespace Sandbox

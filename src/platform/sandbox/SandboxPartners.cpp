@@ -1,0 +1,23 @@
+#include "platform/sandbox/SandboxPartners.h"
+
+#include "platform/partners/Partners.h"
+#include "platform/sandbox/SandboxAndroidBridge.h"
+#include "platform/sandbox/SandboxAppMetrica.h"
+#include "platform/sandbox/SandboxGadsme.h"
+#include "platform/sandbox/SandboxGameAnalytics.h"
+#include "platform/sandbox/SandboxMaxSdk.h"
+
+#include <memory>
+
+namespace Sandbox {
+
+void InstallAll()
+{
+    Partners::Install<Partners::IAndroidBridge>(std::make_shared<SandboxAndroidBridge>());
+    Partners::Install<Partners::IAppMetrica>(std::make_shared<SandboxAppMetrica>());
+    Partners::Install<Partners::IGameAnalytics>(std::make_shared<SandboxGameAnalytics>());
+    Partners::Install<Partners::IMaxSdk>(std::make_shared<SandboxMaxSdk>());
+    Partners::Install<Partners::IGadsme>(std::make_shared<SandboxGadsme>());
+}
+
+} // namespace Sandbox

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace Sandbox {
+
+/// Installs a sandbox for every partner SDK that has one into the current Application,
+/// replacing whatever was installed. The app calls it at start-up; a test that needs to
+/// steer a sandbox installs its own instance afterwards.
+void InstallAll();
+
+} // namespace Sandbox

@@ -1,0 +1,454 @@
+#include "game/core/GameConstants.h"
+#include "game/core/SaveDataProgress.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/MemoryStore.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace {
+
+const char* const kFreshDocument = R"({
+  "previousSelectedModle": 0,
+  "curSelectedModle": 0,
+  "curSelectedAnim": 0,
+  "rAds_UnlockModle": [
+    3,
+    3,
+    4,
+    4
+  ],
+  "rAds_UnlockAnimation": [
+    0,
+    1,
+    1,
+    1,
+    2,
+    2,
+    3,
+    3,
+    4,
+    4,
+    4,
+    4
+  ],
+  "unlockedModle": [
+    true,
+    false,
+    false,
+    false,
+    false,
+    false,
+    false,
+    false,
+    false,
+    false,
+    false,
+    false
+  ],
+  "unlockAnimation": [
+    true,
+    false,
+    false,
+    false,
+    false,
+    false,
+    false,
+    false,
+    false,
+    false,
+    false,
+    false
+  ],
+  "finalActionUnlocked": [
+    true,
+    false,
+    false,
+    false
+  ],
+  "isRankingOn": false,
+  "MaxAdmobImpression": true,
+  "checkInternetConnection": false,
+  "score": 100,
+  "selectedLevel": 0,
+  "curSuperLevel": 0,
+  "superLevelNumber": -1,
+  "superLevelName": "",
+  "conceptUnlockIndex": 0,
+  "conceptFillAmount": 0.0,
+  "levelRewardIndex": 1,
+  "levellikesIndex": 1,
+  "eventLikesCount": 0,
+  "earnedCoinslastMatch": 0,
+  "gameStarsCounts": 0,
+  "curposIndex_Event": 0,
+  "curEventIndex": 0,
+  "curTrackRepCount": 0,
+  "isSfxOn": true,
+  "isHypticsOn": true,
+  "isMusicOn": true,
+  "playerName": "You"
+})";
+
+std::string StoredDocument()
+{
+    return Engine::Application::Current().Store().GetString(SaveDataProgress::kKey);
+}
+
+std::size_t Logged(std::string_view fragment)
+{
+    return Engine::Application::Current().Logger().Count(fragment);
+}
+
+bool LoggedAt(Engine::LogLevel level, std::string_view fragment)
+{
+    for (const auto& line : Engine::Application::Current().Logger().Lines())
+        if (line.level == level && line.text.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+/// A device store that can be made to drop string writes, as a full disk would.
+class DroppingStore : public Engine::MemoryStore
+{
+public:
+    bool dropping = false;
+    void SetString(std::string_view key, std::string_view value) override
+    {
+        if (!dropping) MemoryStore::SetString(key, value);
+    }
+};
+
+} // namespace
+
+TEST(SavedState, FreshRecordIsWrittenInTheIndentedForm)
+{
+    Engine::Application app;
+    EXPECT_EQ(SaveDataProgress::ToJson(GameConstants{}), kFreshDocument);
+}
+
+TEST(SavedState, FirstLaunchWritesTheFreshRecordAtOnce)
+{
+    Engine::Application app;
+    EXPECT_TRUE(SaveDataProgress::isFirstTime());
+    GameConstants::LoadData();
+    EXPECT_EQ(StoredDocument(), kFreshDocument);
+    EXPECT_EQ(Logged("Data Saved."), 1u);
+    EXPECT_EQ(Logged("Data Loaded."), 0u);
+    EXPECT_FALSE(SaveDataProgress::isFirstTime());
+}
+
+TEST(SavedState, StoredDocumentsLoadLeniently)
+{
+    struct Case
+    {
+        const char* name;
+        const char* stored;
+        std::function<void(GameConstants&)> expected; // applied to a fresh record
+        const char* warning;                          // nullptr: no warning expected
+    };
+    const Case cases[] = {
+        {"older document without some members", R"({"score": 250, "selectedLevel": 7})",
+         [](GameConstants& r) {
+             r.score = 250;
+             r.selectedLevel = 7;
+         },
+         nullptr},
+        {"unknown members are ignored", R"({"score": 3, "coins": 9, "extra": {"a": [1, 2]}})",
+         [](GameConstants& r) { r.score = 3; }, nullptr},
+        {"arrays take the stored length",
+         R"({"rAds_UnlockModle": [1], "unlockedModle": [true, true, false, true, false, false, false,
+             false, false, false, false, false, true, true], "finalActionUnlocked": []})",
+         [](GameConstants& r) {
+             r.rAds_UnlockModle = {1};
+             r.unlockedModle = {true,  true,  false, true,  false, false, false,
+                                false, false, false, false, false, true,  true};
+             r.finalActionUnlocked = {};
+         },
+         nullptr},
+        {"every kind of member", R"({"superLevelName": "gala", "conceptFillAmount": 0.25, "isSfxOn": false,
+             "playerName": "Mia", "superLevelNumber": 4, "levelRewardIndex": 6.0})",
+         [](GameConstants& r) {
+             r.superLevelName = "gala";
+             r.conceptFillAmount = 0.25f;
+             r.isSfxOn = false;
+             r.playerName = "Mia";
+             r.superLevelNumber = 4;
+             r.levelRewardIndex = 6;
+         },
+         nullptr},
+        {"a member of the wrong type keeps its default", R"({"score": "abc", "selectedLevel": 2})",
+         [](GameConstants& r) { r.selectedLevel = 2; }, "\"score\" in \"GameData\" is not an int"},
+        {"an int out of range keeps its default", R"({"score": 99999999999})", [](GameConstants&) {},
+         "\"score\" in \"GameData\" is not an int"},
+        {"an array entry of the wrong type reads as its default", R"({"unlockAnimation": [true, "yes", 1]})",
+         [](GameConstants& r) {
+             r.unlockAnimation = {true, false, false};
+         },
+         "entry 1 of \"unlockAnimation\" in \"GameData\" is not true or false"},
+        {"a scalar where an array belongs keeps the default array", R"({"rAds_UnlockAnimation": 5})",
+         [](GameConstants&) {}, "\"rAds_UnlockAnimation\" in \"GameData\" is not an array"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Application app;
+        app.Store().SetString(SaveDataProgress::kKey, c.stored);
+        GameConstants::LoadData();
+        GameConstants expected;
+        c.expected(expected);
+        EXPECT_EQ(SaveDataProgress::ToJson(GameConstants::Instance()), SaveDataProgress::ToJson(expected));
+        EXPECT_EQ(Logged("Data Loaded."), 1u);
+        EXPECT_EQ(Logged("Data Saved."), 0u); // loading does not write the document back
+        if (c.warning)
+            EXPECT_TRUE(LoggedAt(Engine::LogLevel::Warning, c.warning));
+        else
+            EXPECT_FALSE(LoggedAt(Engine::LogLevel::Warning, "SaveDataProgress"));
+    }
+}
+
+TEST(SavedState, FloatsTakeTheShortestFormThatReadsBack)
+{
+    struct Case
+    {
+        float value;
+        const char* written;
+    };
+    const Case cases[] = {{0.0f, "0.0"}, {0.25f, "0.25"}, {1.0f, "1.0"},
+                          {0.1f, "0.1"}, {0.7f, "0.7"},   {1.0f / 3.0f, "0.33333334"}};
+    Engine::Application app;
+    for (const auto& c : cases) {
+        GameConstants record;
+        record.conceptFillAmount = c.value;
+        std::string text = SaveDataProgress::ToJson(record);
+        EXPECT_NE(text.find(std::string("\"conceptFillAmount\": ") + c.written + ",\n"), std::string::npos)
+            << c.written;
+        auto back = SaveDataProgress::FromJson(text);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(back->conceptFillAmount, c.value) << c.written;
+    }
+}
+
+TEST(SavedState, SecondLoadChangesNothing)
+{
+    Engine::Application app;
+    app.Store().SetString(SaveDataProgress::kKey, R"({"score": 250})");
+    GameConstants::LoadData();
+    app.Store().SetString(SaveDataProgress::kKey, R"({"score": 999})");
+    GameConstants::LoadData();
+    EXPECT_EQ(GameConstants::Instance().score, 250);
+    EXPECT_EQ(Logged("Data Loaded."), 1u);
+    EXPECT_EQ(StoredDocument(), R"({"score": 999})");
+}
+
+TEST(SavedState, SavesOnEveryFocusChangeAndOnQuit)
+{
+    Engine::Application app;
+    GameConstants::LoadData();
+    GameConstants::Instance().score = 120;
+    app.SetFocus(false);
+    EXPECT_EQ(SaveDataProgress::FromJson(StoredDocument())->score, 120);
+    GameConstants::Instance().score = 130;
+    app.SetFocus(true);
+    EXPECT_EQ(SaveDataProgress::FromJson(StoredDocument())->score, 130);
+    GameConstants::Instance().score = 140;
+    app.Quit();
+    app.Step();
+    EXPECT_EQ(SaveDataProgress::FromJson(StoredDocument())->score, 140);
+    EXPECT_EQ(Logged("Data Saved."), 4u); // first launch, two focus changes, quit
+}
+
+TEST(SavedState, FocusChangeBeforeLoadWritesNothing)
+{
+    Engine::Application app;
+    GameConstants::Instance().score = 5;
+    app.SetFocus(false);
+    app.SetFocus(true);
+    SaveDataProgress::Application_focusChanged(false);
+    EXPECT_FALSE(app.Store().HasKey(SaveDataProgress::kKey));
+    EXPECT_EQ(Logged("Data Saved."), 0u);
+}
+
+TEST(SavedState, ResetIsOverwrittenByTheNextSave)
+{
+    Engine::Application app;
+    GameConstants::LoadData();
+    GameConstants::Instance().score = 500;
+    GameConstants::Instance().selectedLevel = 9;
+    SaveDataProgress::ResetData();
+    EXPECT_EQ(StoredDocument(), kFreshDocument);
+    EXPECT_EQ(Logged("Data Reset."), 1u);
+    EXPECT_EQ(GameConstants::Instance().score, 500);
+
+    app.SetFocus(false);
+    auto stored = SaveDataProgress::FromJson(StoredDocument());
+    EXPECT_EQ(stored->score, 500);
+    EXPECT_EQ(stored->selectedLevel, 9);
+}
+
+TEST(SavedState, EachApplicationStartsAtLaunchDefaults)
+{
+    {
+        Engine::Application first;
+        GameConstants::levelPerRankingScene() = 7;
+        GameConstants::showAdsAfterLvl() = 2;
+        GameConstants::showInGameAdsAfterLvl() = 9;
+        GameConstants::InGameAdsPerLevel() = 3;
+        GameConstants::canShowRatePenl() = false;
+        GameConstants::moveSpeed_remoteVal() = 1.5f;
+        GameConstants::canShowMaxAds() = false;
+        GameConstants::canShowMaxAppopen() = false;
+        GameConstants::canShowAdmobeAds() = false;
+        GameConstants::canShowAdmobeAppopen() = false;
+        GameConstants::aiWeakLvls() = 1;
+        GameConstants::isEndingOn() = false;
+        GameConstants::firebaseLoaded() = true;
+        GameConstants::Instance().score = 1;
+        GameConstants::LoadData();
+    }
+    Engine::Application second;
+    EXPECT_EQ(GameConstants::levelPerRankingScene(), 3);
+    EXPECT_EQ(GameConstants::showAdsAfterLvl(), 0);
+    EXPECT_EQ(GameConstants::showInGameAdsAfterLvl(), 5);
+    EXPECT_EQ(GameConstants::InGameAdsPerLevel(), 1);
+    EXPECT_TRUE(GameConstants::canShowRatePenl());
+    EXPECT_EQ(GameConstants::moveSpeed_remoteVal(), 1.0f);
+    EXPECT_TRUE(GameConstants::canShowMaxAds());
+    EXPECT_TRUE(GameConstants::canShowMaxAppopen());
+    EXPECT_TRUE(GameConstants::canShowAdmobeAds());
+    EXPECT_TRUE(GameConstants::canShowAdmobeAppopen());
+    EXPECT_EQ(GameConstants::aiWeakLvls(), 5);
+    EXPECT_TRUE(GameConstants::isEndingOn());
+    EXPECT_FALSE(GameConstants::firebaseLoaded());
+    EXPECT_TRUE(SaveDataProgress::isFirstTime());
+    EXPECT_EQ(SaveDataProgress::ToJson(GameConstants::Instance()), kFreshDocument);
+}
+
+TEST(SavedState, UnreadableDocumentIsKeptAndTheGameGoesOn)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Engine::KeyValueStore&)> store;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"broken JSON", [](auto& s) { s.SetString(SaveDataProgress::kKey, R"({"score": 250,)"); },
+         R"({"score": 250,)"},
+        {"empty text", [](auto& s) { s.SetString(SaveDataProgress::kKey, ""); }, ""},
+        {"not an object", [](auto& s) { s.SetString(SaveDataProgress::kKey, "[1, 2]"); }, "[1, 2]"},
+        {"stored as an int", [](auto& s) { s.SetInt(SaveDataProgress::kKey, 42); }, "42"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Application app;
+        c.store(app.Store());
+        GameConstants::Instance().score = 7; // written before loading: not what the game goes on with
+        ASSERT_NO_THROW(GameConstants::LoadData());
+
+        EXPECT_EQ(app.Store().GetString(SaveDataProgress::kUnreadableKey), c.kept);
+        EXPECT_TRUE(LoggedAt(Engine::LogLevel::Error, "kept under \"GameData_unreadable\""));
+        EXPECT_EQ(SaveDataProgress::ToJson(GameConstants::Instance()), kFreshDocument);
+        EXPECT_EQ(StoredDocument(), kFreshDocument);
+        EXPECT_EQ(Logged("Data Loaded."), 0u);
+        EXPECT_FALSE(SaveDataProgress::isFirstTime());
+
+        GameConstants::Instance().score = 300;
+        app.SetFocus(false);
+        EXPECT_EQ(SaveDataProgress::FromJson(StoredDocument())->score, 300);
+        EXPECT_EQ(app.Store().GetString(SaveDataProgress::kUnreadableKey), c.kept);
+    }
+}
+
+TEST(SavedState, AnEarlierBackupIsNeverOverwritten)
+{
+    Engine::Application app;
+    app.Store().SetString(SaveDataProgress::kUnreadableKey, "{older");
+    app.Store().SetString(SaveDataProgress::kKey, "{newer");
+    GameConstants::LoadData();
+    EXPECT_EQ(app.Store().GetString(SaveDataProgress::kUnreadableKey), "{older");
+    EXPECT_EQ(app.Store().GetString("GameData_unreadable_2"), "{newer");
+    EXPECT_TRUE(LoggedAt(Engine::LogLevel::Error, "kept under \"GameData_unreadable_2\""));
+}
+
+TEST(SavedState, CheckedReadersFallBackToTheFreshDefaults)
+{
+    Engine::Application app;
+    app.Store().SetString(SaveDataProgress::kKey, R"({"curSelectedModle": 40, "previousSelectedModle": -1,
+        "curSelectedAnim": 12, "unlockedModle": [true, true], "rAds_UnlockAnimation": [0, 0],
+        "rAds_UnlockModle": [1, 2, 3, 4, 5], "finalActionUnlocked": []})");
+    GameConstants::LoadData();
+    const GameConstants& record = GameConstants::Instance();
+
+    EXPECT_EQ(record.CurSelectedModle(), 0);
+    EXPECT_EQ(record.PreviousSelectedModle(), 0);
+    EXPECT_EQ(record.CurSelectedAnim(), 0);
+    EXPECT_TRUE(LoggedAt(Engine::LogLevel::Warning, "curSelectedModle 40 is out of range 0..11"));
+    EXPECT_EQ(record.CurSelectedModle(), 0);
+    EXPECT_EQ(Logged("curSelectedModle 40"), 1u); // each complaint once, however often it is read
+
+    EXPECT_TRUE(record.UnlockedModle(1));
+    EXPECT_FALSE(record.UnlockedModle(5));
+    EXPECT_EQ(record.RAds_UnlockAnimation(1), 0);
+    EXPECT_EQ(record.RAds_UnlockAnimation(11), 4); // missing: the fresh record's entry
+    EXPECT_EQ(record.RAds_UnlockAnimation(12), 0);
+    EXPECT_EQ(record.RAds_UnlockAnimation(-1), 0);
+    EXPECT_EQ(record.RAds_UnlockModle(4), 5); // stored entries beyond the fresh length stay readable
+    EXPECT_TRUE(record.FinalActionUnlocked(0));
+    EXPECT_FALSE(record.FinalActionUnlocked(3));
+    EXPECT_TRUE(LoggedAt(Engine::LogLevel::Warning, "unlockedModle has no entry 5 (stored length 2)"));
+
+    // The stored values are kept as they are, so a save loses nothing.
+    EXPECT_EQ(record.curSelectedModle, 40);
+    EXPECT_EQ(record.unlockedModle.size(), 2u);
+    EXPECT_EQ(record.rAds_UnlockModle.size(), 5u);
+}
+
+TEST(SavedState, CheckedWritersGrowShortArrays)
+{
+    Engine::Application app;
+    GameConstants record;
+    record.unlockedModle = {true};
+    record.rAds_UnlockModle = {3, 3, 4, 4, 9};
+    record.SetUnlockedModle(3, true);
+    EXPECT_EQ(record.unlockedModle, (std::vector<bool>{true, false, false, true}));
+    record.SetRAds_UnlockModle(4, 8); // beyond the fresh length, but stored
+    EXPECT_EQ(record.rAds_UnlockModle[4], 8);
+    record.SetUnlockAnimation(12, true);
+    record.SetFinalActionUnlocked(-1, true);
+    EXPECT_EQ(record.unlockAnimation.size(), 12u);
+    EXPECT_EQ(record.finalActionUnlocked, (std::vector<bool>{true, false, false, false}));
+    EXPECT_TRUE(LoggedAt(Engine::LogLevel::Warning, "unlockAnimation has no entry 12; the write is ignored"));
+}
+
+TEST(SavedState, FailedWritesAreNotReportedAsSaved)
+{
+    Engine::Application app;
+    auto owned = std::make_unique<DroppingStore>();
+    DroppingStore& store = *owned;
+    app.SetStore(std::move(owned));
+    GameConstants::LoadData();
+    GameConstants::Instance().score = 400;
+    GameConstants::SaveData();
+    store.dropping = true;
+    GameConstants::Instance().score = 450;
+    GameConstants::SaveData();
+    SaveDataProgress::ResetData();
+    EXPECT_EQ(SaveDataProgress::FromJson(StoredDocument())->score, 400);
+    EXPECT_EQ(Logged("Data Saved."), 2u);
+    EXPECT_EQ(Logged("Data Reset."), 0u);
+    EXPECT_TRUE(LoggedAt(Engine::LogLevel::Error, "the device store did not keep \"GameData\""));
+}
+
+TEST(SavedState, APlayerNameThatIsNotUtf8StillSaves)
+{
+    Engine::Application app;
+    GameConstants::LoadData();
+    GameConstants::Instance().playerName = "Mia\xff";
+    GameConstants::Instance().score = 321;
+    GameConstants::SaveData();
+    auto stored = SaveDataProgress::FromJson(StoredDocument());
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->score, 321);
+    EXPECT_EQ(stored->playerName, "Mia\xef\xbf\xbd");
+}

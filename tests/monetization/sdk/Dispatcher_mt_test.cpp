@@ -1,0 +1,63 @@
+#include "monetization/sdk/ThreadDispatcher.h"
+#include "platform/engine/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <thread>
+#include <vector>
+
+using Monetization::Runtime::Utilities::ThreadDispatcher;
+
+// Producers enqueue while the main thread runs frames and drains: every action must run
+// exactly once, on the main thread, and each producer's actions in the order it sent them.
+TEST(DispatcherThreads, AMillionEnqueuesFromSeveralProducersRunOnceEachInProducerOrder)
+{
+    Engine::Application app;
+    constexpr int kProducers = 8;
+    constexpr int kPerProducer = 125'000;
+
+    app.AddTick(Engine::Application::Phase::AfterUpdate, [] { ThreadDispatcher::GetTickable().Tick(); });
+
+    // Touched by the actions only, so only on the main thread.
+    struct Tally
+    {
+        std::thread::id mainThread;
+        std::vector<int> next = std::vector<int>(kProducers, 0);
+        long ran = 0;
+        long outOfOrder = 0;
+        long offMainThread = 0;
+    } tally{std::this_thread::get_id()};
+
+    std::latch start(kProducers + 1);
+    std::atomic<int> producersDone{0};
+    std::vector<std::thread> producers;
+    for (int p = 0; p < kProducers; ++p) {
+        producers.emplace_back([&, p] {
+            start.arrive_and_wait();
+            for (int i = 0; i < kPerProducer; ++i) {
+                // Small enough to sit inside the function object: no allocation per action.
+                ThreadDispatcher::Enqueue([t = &tally, p, i] {
+                    if (i != t->next[p]) ++t->outOfOrder;
+                    t->next[p] = i + 1;
+                    ++t->ran;
+                    if (std::this_thread::get_id() != t->mainThread) ++t->offMainThread;
+                });
+            }
+            producersDone.fetch_add(1);
+        });
+    }
+    start.arrive_and_wait();
+    const bool finished = app.RunUntil(
+        [&] { return producersDone.load() == kProducers && tally.ran == long{kProducers} * kPerProducer; }, 50'000'000);
+    for (auto& t : producers) t.join();
+
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(tally.ran, long{kProducers} * kPerProducer);
+    EXPECT_EQ(tally.outOfOrder, 0);
+    EXPECT_EQ(tally.offMainThread, 0);
+    for (int p = 0; p < kProducers; ++p) EXPECT_EQ(tally.next[p], kPerProducer) << "producer " << p;
+    app.Step();
+    EXPECT_EQ(tally.ran, long{kProducers} * kPerProducer) << "nothing runs twice";
+}

@@ -1,0 +1,141 @@
+#include "SdkTestSupport.h"
+
+#include "monetization/sdk/Message.h"
+#include "monetization/sdk/Tag.h"
+#include "platform/engine/Platform.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using Monetization::Runtime::Logger::Message;
+using Monetization::Runtime::Logger::Tag;
+using Level = Sandbox::SandboxAndroidBridge::Level;
+
+TEST(Logging, TagsPrintTheirNames)
+{
+    const std::vector<std::string> names = {"SDK",         "Admob",       "Applovin",   "UMP",      "Firebase",
+                                            "Adjust",      "Appmetrica",  "GameAnalytics", "CustomEvent",
+                                            "InAppReview", "Dispatcher",  "AppCycle",   "ATT"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(fmt::format("{}", static_cast<Tag>(i)), names[i]) << "declaration order, member " << i;
+    }
+}
+
+TEST(Logging, OnAndroidEveryLevelReachesTheNativeLoggerAsTagThenMessage)
+{
+    SdkTest::SdkApp sdk;
+    Message::Log(Tag::Applovin, "MAX initialised");
+    Message::LogWarning(Tag::UMP, "form not available");
+    Message::LogError(Tag::Firebase, "fetch failed");
+    Message::LogException(Tag::Adjust, std::invalid_argument("bad token"));
+
+    const auto log = sdk.android->DeviceLog();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0].text, "[Applovin] MAX initialised");
+    EXPECT_EQ(log[0].level, Level::Info);
+    EXPECT_EQ(log[1].text, "[UMP] form not available");
+    EXPECT_EQ(log[1].level, Level::Warning);
+    EXPECT_EQ(log[2].text, "[Firebase] fetch failed");
+    EXPECT_EQ(log[2].level, Level::Error);
+    EXPECT_EQ(log[3].text, "[Adjust] Exception > Message : bad token, StackTrace : ");
+    EXPECT_EQ(log[3].level, Level::Error);
+
+    const auto calls = sdk.app.Journal().Entries("Android");
+    ASSERT_EQ(calls.size(), 4u);
+    const char* methods[] = {"logMessage", "logWarning", "logError", "logError"};
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i]["call"], methods[i]);
+        EXPECT_EQ(calls[i]["args"]["class"], "com.vorn.utils.Logger");
+        EXPECT_EQ(calls[i]["args"]["message"], log[i].text);
+    }
+    EXPECT_TRUE(sdk.app.Logger().Lines().empty()) << "Android lines do not go to the engine console";
+}
+
+TEST(Logging, WithoutAnAndroidBridgeLinesGoNowhereAndNothingFails)
+{
+    Engine::Application app;
+    Message::Log(Tag::SDK, "no bridge");
+    Message::LogException(Tag::SDK, std::runtime_error("still fine"));
+    EXPECT_TRUE(app.Journal().Entries().empty());
+}
+
+TEST(Logging, AFailingNativeLoggerFallsBackToTheConsole)
+{
+    // A bridge whose Logger class is missing, as on a build without the SDK's Android library.
+    struct MissingLogger : Partners::NullAndroidBridge
+    {
+        Partners::AndroidValue CallStatic(std::string_view className, std::string_view method,
+                                          std::span<const Partners::AndroidValue>) override
+        {
+            throw Partners::AndroidException(fmt::format("ClassNotFound {}.{}", className, method));
+        }
+    };
+    Engine::Application app;
+    Partners::Install<Partners::IAndroidBridge>(std::make_shared<MissingLogger>());
+    Message::Log(Tag::Admob, "loaded");
+    EXPECT_TRUE(app.Logger().Contains("[Admob] loaded"));
+    EXPECT_TRUE(app.Logger().Contains("ClassNotFound com.vorn.utils.Logger.logMessage"));
+}
+
+TEST(Logging, TheSandboxDeviceLogGoesToAFileAtItsLevel)
+{
+    TestSupport::TempDir dir;
+    Engine::Application app;
+    Partners::Install<Partners::IAndroidBridge>(
+        std::make_shared<Sandbox::SandboxAndroidBridge>(Sandbox::SandboxAndroidBridge::Options{dir.Path()}));
+    Message::Log(Tag::SDK, "one");
+    Message::LogError(Tag::UMP, "two");
+
+    std::ifstream file(dir / "device.log");
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str(), "I/Logger: [SDK] one\nE/Logger: [UMP] two\n");
+}
+
+TEST(Logging, OnIOSAndInTheEditorLinesGoToTheConsoleInTheirFormatAndLevel)
+{
+    struct Row
+    {
+        Engine::RuntimePlatform platform;
+        const char* prefix;
+    };
+    for (Row row : {Row{Engine::RuntimePlatform::IPhonePlayer, "[Monetization] "},
+                    Row{Engine::RuntimePlatform::WindowsEditor, ""}}) {
+        SdkTest::SdkApp sdk;
+        Engine::Platform::Get().platform = row.platform;
+        Message::Log(Tag::SDK, "a");
+        Message::LogWarning(Tag::AppCycle, "b");
+        Message::LogError(Tag::UMP, "c");
+        Message::LogException(Tag::Dispatcher, std::runtime_error("d"));
+
+        const std::string p = row.prefix;
+        const std::vector<Engine::LogLine> expected = {
+            {Engine::LogLevel::Info, p + "[SDK] a"},
+            {Engine::LogLevel::Warning, p + "[AppCycle] b"},
+            {Engine::LogLevel::Error, p + "[UMP] c"},
+            {Engine::LogLevel::Error, p + "[Dispatcher] Exception > Message : d, StackTrace : "},
+        };
+        const auto lines = sdk.app.Logger().Lines();
+        ASSERT_EQ(lines.size(), expected.size()) << p;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].level, expected[i].level) << lines[i].text;
+            EXPECT_EQ(lines[i].text, expected[i].text);
+        }
+        EXPECT_TRUE(sdk.android->DeviceLog().empty());
+    }
+}
+
+TEST(Logging, TheLoggerIsPickedOnceForTheProcess)
+{
+    SdkTest::SdkApp sdk;
+    Message::Log(Tag::SDK, "first");
+    Engine::Platform::Get().platform = Engine::RuntimePlatform::IPhonePlayer;
+    Message::Log(Tag::SDK, "second");
+    EXPECT_EQ(sdk.NativeLog(), (std::vector<std::string>{"[SDK] first", "[SDK] second"}));
+}

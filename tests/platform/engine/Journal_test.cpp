@@ -1,0 +1,96 @@
+#include "platform/engine/Application.h"
+#include "support/TempDir.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string> ReadLines(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+Engine::Application::Options QuarterSecondFrames()
+{
+    Engine::Application::Options options;
+    options.step = 0.25; // exact in binary, so the times below print exactly
+    return options;
+}
+
+} // namespace
+
+TEST(Journal, LinesKeepTheDocumentedKeyOrderAndTheCallersArgumentOrder)
+{
+    TestSupport::TempDir dir;
+    Engine::Application app(QuarterSecondFrames());
+    std::string error;
+    ASSERT_TRUE(app.Journal().Open(dir / "journal.jsonl", error)) << error;
+
+    app.RunFrames(2);
+    app.Time().SetTimeScale(0.5f);
+    app.RunFrames(2);
+    app.Journal().Record("GameAnalytics", "progression", {{"status", "Start"}, {"progression", "Level_0"}});
+    app.Journal().Record("MAX", "trackEvent", {{"name", "level_start"}, {"params", {{"LevelNo", "0"}}}});
+    app.Journal().Record("UMP", "reset");
+    ASSERT_TRUE(app.Journal().Close());
+
+    EXPECT_EQ(ReadLines(dir / "journal.jsonl"),
+              (std::vector<std::string>{
+                  R"({"frame":4,"time":0.75,"realtime":1.0,"sdk":"GameAnalytics","call":"progression",)"
+                  R"("args":{"status":"Start","progression":"Level_0"}})",
+                  R"({"frame":4,"time":0.75,"realtime":1.0,"sdk":"MAX","call":"trackEvent",)"
+                  R"("args":{"name":"level_start","params":{"LevelNo":"0"}}})",
+                  R"({"frame":4,"time":0.75,"realtime":1.0,"sdk":"UMP","call":"reset","args":{}})",
+              }));
+}
+
+TEST(Journal, KeptEntriesAreFilteredAndBounded)
+{
+    Engine::Application app;
+    auto& journal = app.Journal();
+    journal.Record("GameAnalytics", "design", {{"event", "TaptoPlay:LevelNo_0"}});
+    app.Step();
+    journal.Record("Firebase", "logEvent", {{"name", "ad_impression"}});
+    journal.Record("GameAnalytics", "progression", {{"status", "Start"}});
+
+    ASSERT_EQ(journal.Entries("GameAnalytics").size(), 2u);
+    EXPECT_EQ(journal.Entries("GameAnalytics")[1]["args"]["status"], "Start");
+    ASSERT_EQ(journal.Calls("Firebase", "logEvent").size(), 1u);
+    EXPECT_EQ(journal.Calls("Firebase", "logEvent")[0]["frame"], 1);
+    EXPECT_EQ(journal.Recent(1)[0]["call"], "progression");
+    EXPECT_EQ(journal.Entries().size(), 3u);
+
+    for (std::size_t i = 0; i < Engine::Journal::kKeptEntries; ++i)
+        journal.Record("Adjust", "trackEvent", {{"n", i}});
+    auto kept = journal.Entries();
+    ASSERT_EQ(kept.size(), Engine::Journal::kKeptEntries);
+    EXPECT_EQ(kept.front()["args"]["n"], 0); // the three oldest went first
+    EXPECT_EQ(journal.TotalRecorded(), Engine::Journal::kKeptEntries + 3);
+    journal.ClearKept();
+    EXPECT_TRUE(journal.Entries().empty());
+}
+
+TEST(Journal, OpenReplacesTheFileAndReportsOneItCannotWrite)
+{
+    TestSupport::TempDir dir;
+    Engine::Application app;
+    std::string error;
+    EXPECT_FALSE(app.Journal().Open(dir / "no-such-folder" / "journal.jsonl", error));
+    EXPECT_NE(error.find((dir / "no-such-folder" / "journal.jsonl").string()), std::string::npos) << error;
+    EXPECT_FALSE(app.Journal().IsWriting());
+
+    std::ofstream(dir / "journal.jsonl") << "old line\n";
+    ASSERT_TRUE(app.Journal().Open(dir / "journal.jsonl", error)) << error;
+    EXPECT_TRUE(app.Journal().IsWriting());
+    // Written through at once, so the file is whole even if the process dies next.
+    app.Journal().Record("AdMob", "loadAd", {{"unit", std::string("bad \xff byte")}});
+    auto lines = ReadLines(dir / "journal.jsonl");
+    ASSERT_EQ(lines.size(), 1u);
+    auto parsed = nlohmann::json::parse(lines[0]); // invalid UTF-8 is replaced, not fatal
+    EXPECT_EQ(parsed["sdk"], "AdMob");
+}

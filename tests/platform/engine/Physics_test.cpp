@@ -1,0 +1,157 @@
+#include "platform/engine/Application.h"
+#include "platform/engine/Physics.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace Engine;
+
+namespace {
+/// Notes every trigger hook it gets as "object: Enter other" into a shared list.
+class ContactLog : public Component
+{
+public:
+    explicit ContactLog(std::vector<std::string>* journal) : log_(journal) {}
+    void OnTriggerEnter(Collider& other) override { Add("Enter", other); }
+    void OnTriggerExit(Collider& other) override { Add("Exit", other); }
+
+private:
+    void Add(const char* what, Collider& other)
+    {
+        log_->push_back(gameObject().name() + ": " + what + " " + other.gameObject().name());
+    }
+    std::vector<std::string>* log_;
+};
+
+/// Walks along +x by a fixed step each frame.
+class Walker : public Component
+{
+public:
+    float step = 0.5f;
+    void Update() override { gameObject().localPosition.x += step; }
+};
+
+Collider& AddBox(GameObject& o, Vec3 size, bool trigger)
+{
+    auto& c = o.AddComponent<Collider>();
+    c.size = size;
+    c.isTrigger = trigger;
+    return c;
+}
+
+using Contacts = std::vector<std::string>;
+} // namespace
+
+TEST(Triggers, AWalkerEntersAndLeavesAGateOnceEach)
+{
+    Contacts journal;
+    Application app;
+    auto& gate = CreateGameObject("gate");
+    gate.localPosition = {5, 0, 0};
+    AddBox(gate, {1, 2, 2}, true);
+    gate.AddComponent<ContactLog>(&journal);
+    auto& walker = CreateGameObject("walker");
+    AddBox(walker, {1, 1, 1}, false);
+    walker.AddComponent<ContactLog>(&journal);
+    walker.AddComponent<Walker>();
+
+    std::vector<int> enterFrames, exitFrames;
+    for (int frame = 1; frame <= 20; ++frame) {
+        const std::size_t before = journal.size();
+        app.Step();
+        for (std::size_t i = before; i < journal.size(); ++i)
+            (journal[i].find("Enter") != std::string::npos ? enterFrames : exitFrames).push_back(frame);
+    }
+    // Contacts are read before Update: the boxes touch once the walker's centre is at 4,
+    // which it reaches in frame 8 and is seen in frame 9; they part once it passes 6
+    // (frame 13, seen in frame 14).
+    EXPECT_EQ(journal, (Contacts{"gate: Enter walker", "walker: Enter gate", "gate: Exit walker",
+                                 "walker: Exit gate"}));
+    EXPECT_EQ(enterFrames, (std::vector<int>{9, 9}));
+    EXPECT_EQ(exitFrames, (std::vector<int>{14, 14}));
+}
+
+TEST(Triggers, OnlyTriggerAgainstNonTriggerOnOtherObjects)
+{
+    Contacts journal;
+    Application app;
+    auto& a = CreateGameObject("a");
+    AddBox(a, {2, 2, 2}, true);
+    AddBox(a, {2, 2, 2}, false); // its own solid box does not count
+    a.AddComponent<ContactLog>(&journal);
+    auto& b = CreateGameObject("b");
+    AddBox(b, {2, 2, 2}, true); // two triggers do not touch
+    b.AddComponent<ContactLog>(&journal);
+    app.RunFrames(2);
+    // Only a's solid box in b's trigger makes a contact; the trigger's object hears first.
+    EXPECT_EQ(journal, (Contacts{"b: Enter a", "a: Enter b"}));
+    EXPECT_EQ(PhysicsSystem::Get().ContactCount(), 1u);
+}
+
+TEST(Triggers, DestroyedOrDisabledCollidersDropOutWithoutExit)
+{
+    Contacts journal;
+    Application app;
+    auto& gate = CreateGameObject("gate");
+    AddBox(gate, {4, 4, 4}, true);
+    gate.AddComponent<ContactLog>(&journal);
+    auto& stayer = CreateGameObject("stayer");
+    Collider& stayerBox = AddBox(stayer, {1, 1, 1}, false);
+    auto& leaver = CreateGameObject("leaver");
+    AddBox(leaver, {1, 1, 1}, false);
+    app.Step();
+    EXPECT_EQ(journal, (Contacts{"gate: Enter stayer", "gate: Enter leaver"})) << "in creation order";
+    journal.clear();
+
+    Destroy(&leaver);
+    stayerBox.SetEnabled(false);
+    app.RunFrames(2);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(PhysicsSystem::Get().ContactCount(), 0u);
+    stayerBox.SetEnabled(true);
+    app.Step();
+    EXPECT_EQ(journal, (Contacts{"gate: Enter stayer"}));
+}
+
+TEST(Triggers, BoxesFollowWorldPositionAndScale)
+{
+    Contacts journal;
+    Application app;
+    auto& parent = CreateGameObject("parent");
+    parent.localScale = {4, 1, 1};
+    parent.localPosition = {10, 0, 0};
+    auto& gate = CreateGameObject("gate", &parent);
+    AddBox(gate, {1, 1, 1}, true); // world box: x from 8 to 12
+    gate.AddComponent<ContactLog>(&journal);
+    auto& probe = CreateGameObject("probe");
+    probe.localPosition = {7.4f, 0, 0};
+    AddBox(probe, {1, 1, 1}, false);
+    app.Step();
+    EXPECT_TRUE(journal.empty());
+    probe.localPosition.x = 7.6f;
+    app.Step();
+    EXPECT_EQ(journal, (Contacts{"gate: Enter probe"}));
+}
+
+TEST(Triggers, HandlersMayDestroyWhatTheyTouch)
+{
+    Application app;
+    auto& gate = CreateGameObject("gate");
+    AddBox(gate, {4, 4, 4}, true);
+    struct Eater : Component
+    {
+        int eaten = 0;
+        void OnTriggerEnter(Collider& other) override
+        {
+            ++eaten;
+            Destroy(&other.gameObject());
+        }
+    };
+    auto& eater = gate.AddComponent<Eater>();
+    AddBox(CreateGameObject("a"), {1, 1, 1}, false);
+    AddBox(CreateGameObject("b"), {1, 1, 1}, false);
+    app.RunFrames(3);
+    EXPECT_EQ(eater.eaten, 2);
+    EXPECT_EQ(PhysicsSystem::Get().ContactCount(), 0u);
+}

@@ -1,0 +1,318 @@
+#include "platform/engine/Application.h"
+#include "platform/engine/SqliteStore.h"
+#include "support/TempDir.h"
+
+#include <cmath>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <limits>
+#include <sqlite3.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using Engine::KeyValueStore;
+using Engine::SqliteStore;
+
+namespace {
+
+std::unique_ptr<SqliteStore> OpenOrFail(const std::filesystem::path& file)
+{
+    std::string error;
+    auto store = SqliteStore::Open(file, error);
+    EXPECT_TRUE(store) << error;
+    return store;
+}
+
+std::string ReadBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::vector<std::string> Listing(const std::filesystem::path& dir)
+{
+    std::vector<std::string> names;
+    for (auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/// Runs SQL on a file with a plain connection, to build files the store did not write.
+void RunSql(const std::filesystem::path& file, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+TEST(SqliteStore, TypedValuesRoundTripAndOtherTypesReadTheDefault)
+{
+    TestSupport::TempDir dir;
+    auto store = OpenOrFail(dir / SqliteStore::kFileName);
+    ASSERT_TRUE(store);
+
+    store->SetInt("i", -2147483647 - 1);
+    store->SetFloat("f", 0.1f);
+    store->SetString("s", "text");
+
+    EXPECT_EQ(store->GetInt("i"), -2147483647 - 1);
+    EXPECT_EQ(store->GetFloat("f"), 0.1f);
+    EXPECT_EQ(store->GetString("s"), "text");
+    EXPECT_EQ(store->TypeOf("i"), KeyValueStore::Type::Int);
+    EXPECT_EQ(store->TypeOf("f"), KeyValueStore::Type::Float);
+    EXPECT_EQ(store->TypeOf("s"), KeyValueStore::Type::String);
+    EXPECT_EQ(store->TypeOf("missing"), std::nullopt);
+
+    // A getter of another type, or a missing key, gives the caller's default.
+    EXPECT_EQ(store->GetFloat("i", 7.5f), 7.5f);
+    EXPECT_EQ(store->GetString("i", "d"), "d");
+    EXPECT_EQ(store->GetInt("f", 3), 3);
+    EXPECT_EQ(store->GetString("f"), "");
+    EXPECT_EQ(store->GetInt("s", 4), 4);
+    EXPECT_EQ(store->GetFloat("s", 2.0f), 2.0f);
+    EXPECT_EQ(store->GetInt("missing", 9), 9);
+
+    // Writing another type replaces the value and its type.
+    store->SetString("i", "now a string");
+    EXPECT_EQ(store->TypeOf("i"), KeyValueStore::Type::String);
+    EXPECT_EQ(store->GetInt("i", 1), 1);
+    EXPECT_TRUE(store->lastError().empty()) << store->lastError();
+}
+
+TEST(SqliteStore, FloatsKeepEveryBitAndListInShortestForm)
+{
+    struct Case
+    {
+        float value;
+        const char* listed;
+    };
+    const Case cases[] = {
+        {0.1f, "0.1"},
+        {1.0f, "1"},
+        {-0.0f, "-0"},
+        {3.4028235e38f, "3.4028235e+38"},
+        {1e-45f, "1e-45"}, // the smallest denormal
+        {std::numeric_limits<float>::infinity(), "inf"},
+        {std::numeric_limits<float>::quiet_NaN(), "nan"},
+    };
+    TestSupport::TempDir dir;
+    auto store = OpenOrFail(dir / SqliteStore::kFileName);
+    ASSERT_TRUE(store);
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.listed);
+        store->SetFloat("f", c.value);
+        float back = store->GetFloat("f", 42.0f);
+        if (std::isnan(c.value)) {
+            EXPECT_TRUE(std::isnan(back));
+        } else {
+            EXPECT_EQ(back, c.value);
+            EXPECT_EQ(std::signbit(back), std::signbit(c.value));
+        }
+        auto entries = store->Entries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].value, c.listed);
+    }
+    EXPECT_TRUE(store->lastError().empty()) << store->lastError();
+}
+
+TEST(SqliteStore, ValuesSurviveReopeningAndListSortedByKey)
+{
+    TestSupport::TempDir dir;
+    auto file = dir / SqliteStore::kFileName;
+    {
+        auto store = OpenOrFail(file);
+        ASSERT_TRUE(store);
+        store->SetString("b", "two");
+        store->SetInt("a", 1);
+        store->SetFloat("c", 2.5f);
+        store->SetInt("a", 11); // the last write wins
+        store->Save();
+        EXPECT_TRUE(store->lastError().empty()) << store->lastError();
+    }
+    auto store = OpenOrFail(file);
+    ASSERT_TRUE(store);
+    auto entries = store->Entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].key, "a");
+    EXPECT_EQ(entries[0].type, KeyValueStore::Type::Int);
+    EXPECT_EQ(entries[0].value, "11");
+    EXPECT_EQ(entries[1].key, "b");
+    EXPECT_EQ(entries[1].type, KeyValueStore::Type::String);
+    EXPECT_EQ(entries[1].value, "two");
+    EXPECT_EQ(entries[2].key, "c");
+    EXPECT_EQ(entries[2].type, KeyValueStore::Type::Float);
+    EXPECT_EQ(entries[2].value, "2.5");
+}
+
+TEST(SqliteStore, WritesSurviveAProcessThatDiesWithoutClosingTheStore)
+{
+    TestSupport::TempDir dir;
+    auto file = dir / SqliteStore::kFileName;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string error;
+        auto store = SqliteStore::Open(file, error);
+        if (!store) _exit(3);
+        for (int i = 0; i < 50; ++i)
+            store->SetInt("counter", i);
+        store->SetString("GameData", std::string(10000, 'x'));
+        // No Save, no destructor: the process just ends, as a crash would end it.
+        _exit(store->lastError().empty() ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    auto store = OpenOrFail(file);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetInt("counter"), 49);
+    EXPECT_EQ(store->GetString("GameData"), std::string(10000, 'x'));
+}
+
+TEST(SqliteStore, DeleteKeyAndDeleteAll)
+{
+    TestSupport::TempDir dir;
+    auto store = OpenOrFail(dir / SqliteStore::kFileName);
+    ASSERT_TRUE(store);
+    store->SetInt("a", 1);
+    store->SetString("b", "x");
+    EXPECT_TRUE(store->HasKey("a"));
+
+    store->DeleteKey("a");
+    EXPECT_FALSE(store->HasKey("a"));
+    EXPECT_EQ(store->GetInt("a", -1), -1);
+    EXPECT_TRUE(store->HasKey("b"));
+    store->DeleteKey("never there");
+
+    store->DeleteAll();
+    EXPECT_FALSE(store->HasKey("b"));
+    EXPECT_TRUE(store->Entries().empty());
+    EXPECT_TRUE(store->lastError().empty()) << store->lastError();
+}
+
+TEST(SqliteStore, KeysAndValuesAreStoredByteForByte)
+{
+    const std::string cases[] = {
+        "",
+        "it's",
+        "\"double\"",
+        "x'); DROP TABLE prefs; --",
+        "%_*?",
+        "ключ ✓ 🎉",
+        std::string("nul\0inside", 10),
+        "line\nbreak\ttab",
+        std::string(100000, 'g'),
+    };
+    TestSupport::TempDir dir;
+    auto file = dir / SqliteStore::kFileName;
+    {
+        auto store = OpenOrFail(file);
+        ASSERT_TRUE(store);
+        for (auto& text : cases)
+            store->SetString(text, text);
+        store->SetString("empty value", "");
+    }
+    auto store = OpenOrFail(file);
+    ASSERT_TRUE(store);
+    for (auto& text : cases) {
+        EXPECT_TRUE(store->HasKey(text)) << text.substr(0, 40);
+        EXPECT_EQ(store->GetString(text, "default"), text) << text.substr(0, 40);
+    }
+    EXPECT_TRUE(store->HasKey("empty value"));
+    EXPECT_EQ(store->GetString("empty value", "default"), "");
+    EXPECT_EQ(store->Entries().size(), std::size(cases) + 1);
+    EXPECT_FALSE(store->HasKey("it"));
+}
+
+TEST(SqliteStore, FilesThatAreNotAStoreAreReportedAndLeftUntouched)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* reason;
+    };
+    auto write = [](std::string bytes) {
+        return [bytes](const std::filesystem::path& file) { std::ofstream(file, std::ios::binary) << bytes; };
+    };
+    const Case cases[] = {
+        {"text", write("{\"GameData\": 1}\n"), "not a SQLite database"},
+        {"truncated header", write(std::string("SQLite format 3\0", 16) + std::string(84, '\x7f')),
+         "not a SQLite database"},
+        {"another program's database",
+         [](auto& file) { RunSql(file, "CREATE TABLE scores (name TEXT, points INTEGER);"); },
+         "not a device store"},
+        {"prefs table of another shape",
+         [](auto& file) { RunSql(file, "CREATE TABLE prefs (k, v); PRAGMA user_version = 1;"); },
+         "not a device store"},
+        {"newer schema version",
+         [](auto& file) { RunSql(file, "CREATE TABLE prefs (key, type, value); PRAGMA user_version = 2;"); },
+         "not a device store"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::TempDir dir;
+        auto file = dir / SqliteStore::kFileName;
+        c.make(file);
+        const std::string before = ReadBytes(file);
+        const auto listing = Listing(dir.Path());
+
+        std::string error;
+        EXPECT_EQ(SqliteStore::Open(file, error), nullptr);
+        EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+
+        EXPECT_TRUE(ReadBytes(file) == before) << "the file was changed";
+        EXPECT_EQ(Listing(dir.Path()), listing);
+    }
+
+    TestSupport::TempDir dir;
+    std::filesystem::create_directory(dir / SqliteStore::kFileName);
+    std::string error;
+    EXPECT_EQ(SqliteStore::Open(dir / SqliteStore::kFileName, error), nullptr);
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    EXPECT_EQ(SqliteStore::Open(dir / "missing-folder" / SqliteStore::kFileName, error), nullptr);
+    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+}
+
+TEST(SqliteStore, TwoStoresOnOneFileSeeEachOthersWrites)
+{
+    // The prefs command may change the store while a game has it open.
+    TestSupport::TempDir dir;
+    auto game = OpenOrFail(dir / SqliteStore::kFileName);
+    auto tool = OpenOrFail(dir / SqliteStore::kFileName);
+    ASSERT_TRUE(game && tool);
+    game->SetInt("VornPrefs_SessionCount", 3);
+    EXPECT_EQ(tool->GetInt("VornPrefs_SessionCount"), 3);
+    tool->SetInt("UseLogs", 1);
+    EXPECT_EQ(game->GetInt("UseLogs"), 1);
+}
+
+TEST(SqliteStore, AFailedWriteIsReportedAndLogged)
+{
+    Engine::Application app;
+    TestSupport::TempDir dir;
+    auto file = dir / SqliteStore::kFileName;
+    auto store = OpenOrFail(file);
+    ASSERT_TRUE(store);
+    store->SetInt("kept", 1);
+    RunSql(file, "DROP TABLE prefs;");
+
+    store->SetInt("lost", 2);
+    EXPECT_NE(store->lastError().find(file.string()), std::string::npos) << store->lastError();
+    EXPECT_NE(store->lastError().find("cannot write \"lost\""), std::string::npos) << store->lastError();
+    EXPECT_TRUE(app.Logger().Contains("cannot write \"lost\""));
+    EXPECT_EQ(store->GetInt("lost", -1), -1);
+}

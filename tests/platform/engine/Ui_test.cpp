@@ -1,0 +1,228 @@
+#include "platform/engine/Application.h"
+#include "platform/engine/Ui.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace Engine;
+
+namespace {
+RectTransform& AddRect(GameObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size)
+{
+    auto& r = o.AddComponent<RectTransform>();
+    r.anchorMin = anchorMin;
+    r.anchorMax = anchorMax;
+    r.pivot = pivot;
+    r.anchoredPosition = position;
+    r.sizeDelta = size;
+    return r;
+}
+
+/// A full-screen canvas to put widgets on.
+GameObject& MakeCanvas()
+{
+    auto& canvas = CreateGameObject("Canvas");
+    AddRect(canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
+    return canvas;
+}
+
+Button& MakeButton(const char* name, GameObject& parent, Rect at)
+{
+    auto& o = CreateGameObject(name, &parent);
+    AddRect(o, {0, 0}, {0, 0}, {0, 0}, {at.x, at.y}, {at.width, at.height});
+    return o.AddComponent<Button>();
+}
+} // namespace
+
+TEST(RectTransform, PlacesElementsByAnchorsPivotAndSize)
+{
+    Application app;
+    const Rect parent{100, 200, 400, 800};
+    struct Case
+    {
+        const char* what;
+        Vec2 anchorMin, anchorMax, pivot, position, size;
+        Rect expected;
+    } cases[] = {
+        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {100, 50}, {250, 575, 100, 50}},
+        {"top-left corner", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {110, 220, 100, 50}},
+        {"bottom-right, pivot there", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}, {390, 940, 100, 50}},
+        {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {-40, -80}, {120, 240, 360, 720}},
+        {"stretched across the top", {0, 0}, {1, 0}, {0.5f, 0}, {0, 5}, {0, 60}, {100, 205, 400, 60}},
+    };
+    auto& o = CreateGameObject("widget");
+    auto& r = o.AddComponent<RectTransform>();
+    for (auto c : cases) {
+        r.anchorMin = c.anchorMin;
+        r.anchorMax = c.anchorMax;
+        r.pivot = c.pivot;
+        r.anchoredPosition = c.position;
+        r.sizeDelta = c.size;
+        EXPECT_EQ(r.RectIn(parent), c.expected) << c.what;
+    }
+}
+
+TEST(RectTransform, ScreenRectsNestInsideTheScreen)
+{
+    Application app;
+    Screen::Get().width = 1000;
+    Screen::Get().height = 2000;
+    auto& canvas = MakeCanvas();
+    auto& holder = CreateGameObject("no rect", &canvas); // skipped: the child nests in the canvas
+    auto& panel = CreateGameObject("panel", &holder);
+    AddRect(panel, {0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {}, {});
+    auto& label = CreateGameObject("label", &panel);
+    auto& r = AddRect(label, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 10}, {200, 100});
+    EXPECT_EQ(canvas.GetComponent<RectTransform>()->ScreenRect(), (Rect{0, 0, 1000, 2000}));
+    EXPECT_EQ(panel.GetComponent<RectTransform>()->ScreenRect(), (Rect{0, 1000, 1000, 1000}));
+    EXPECT_EQ(r.ScreenRect(), (Rect{400, 1010, 200, 100}));
+}
+
+TEST(Image, FillAmountStaysWithinZeroAndOne)
+{
+    Application app;
+    auto& image = CreateGameObject("bar").AddComponent<Image>();
+    struct Case
+    {
+        float set, expected;
+    } cases[] = {{0.4f, 0.4f},
+                 {-0.5f, 0},
+                 {1.5f, 1},
+                 {std::numeric_limits<float>::quiet_NaN(), 1},
+                 {std::numeric_limits<float>::infinity(), 1}};
+    for (auto c : cases) {
+        image.SetFillAmount(1);
+        image.SetFillAmount(c.set);
+        EXPECT_EQ(image.fillAmount(), c.expected) << c.set;
+    }
+}
+
+TEST(Image, NativeSizeComesFromTheSpriteAtlas)
+{
+    Application app;
+    auto& o = CreateGameObject("emoji");
+    auto& rect = o.AddComponent<RectTransform>();
+    auto& image = o.AddComponent<Image>();
+    SpriteAtlas::Get().SetSize("emoji_happy", {128, 96});
+    image.sprite = "emoji_happy";
+    EXPECT_TRUE(image.SetNativeSize());
+    EXPECT_EQ(rect.sizeDelta, (Vec2{128, 96}));
+    image.sprite = "emoji_unknown";
+    EXPECT_FALSE(image.SetNativeSize());
+    EXPECT_EQ(rect.sizeDelta, (Vec2{128, 96}));
+    EXPECT_TRUE(app.Logger().Contains("sprite 'emoji_unknown' is not in the sprite atlas"));
+}
+
+TEST(Slider, ValueStaysInRangeAndChangesAreAnnounced)
+{
+    Application app;
+    auto& slider = CreateGameObject("volume").AddComponent<Slider>();
+    slider.minValue = 0;
+    slider.maxValue = 10;
+    std::vector<float> heard;
+    slider.onValueChanged.Subscribe([&](float v) { heard.push_back(v); });
+    slider.SetValue(4);
+    slider.SetValue(4);
+    slider.SetValue(25);
+    slider.SetValue(30); // still 10: no change
+    slider.SetValueWithoutNotify(2);
+    EXPECT_EQ(heard, (std::vector<float>{4, 10}));
+    slider.maxValue = 1; // narrowing the range narrows the value
+    EXPECT_EQ(slider.value(), 1);
+    slider.maxValue = 10;
+    slider.wholeNumbers = true;
+    slider.SetNormalizedValue(0.26f);
+    EXPECT_EQ(slider.value(), 3);
+    EXPECT_FLOAT_EQ(slider.normalizedValue(), 0.3f);
+}
+
+TEST(Button, PressFiresOnlyWhenItCanBePressed)
+{
+    Application app;
+    auto& canvas = MakeCanvas();
+    auto& group = canvas.AddComponent<CanvasGroup>();
+    Button& button = MakeButton("play", canvas, {0, 0, 100, 100});
+    int clicks = 0;
+    button.onClick.Subscribe([&] { ++clicks; });
+
+    struct Case
+    {
+        const char* what;
+        void (*lock)(Button&, CanvasGroup&);
+    } cases[] = {
+        {"not interactable", [](Button& b, CanvasGroup&) { b.interactable = false; }},
+        {"disabled", [](Button& b, CanvasGroup&) { b.SetEnabled(false); }},
+        {"inactive", [](Button& b, CanvasGroup&) { b.gameObject().SetActive(false); }},
+        {"parent inactive", [](Button& b, CanvasGroup&) { b.gameObject().parent()->SetActive(false); }},
+        {"group locked", [](Button&, CanvasGroup& g) { g.interactable = false; }},
+    };
+    for (auto c : cases) {
+        c.lock(button, group);
+        EXPECT_FALSE(button.Press()) << c.what;
+        button.interactable = true;
+        button.SetEnabled(true);
+        button.gameObject().SetActive(true);
+        canvas.SetActive(true);
+        group.interactable = true;
+    }
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(button.Press());
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(Button, LooksPressedBrieflyAndDisabledWhenLocked)
+{
+    Application app; // frames of 1/60 s
+    auto& canvas = MakeCanvas();
+    Button& button = MakeButton("play", canvas, {0, 0, 100, 100});
+    EXPECT_EQ(button.state(), SelectionState::Normal);
+    button.Press();
+    EXPECT_EQ(button.state(), SelectionState::Pressed);
+    app.RunFrames(5);
+    EXPECT_EQ(button.state(), SelectionState::Pressed);
+    app.RunFrames(2); // just past the pressed look
+    EXPECT_EQ(button.state(), SelectionState::Normal);
+    button.interactable = false;
+    EXPECT_EQ(button.state(), SelectionState::Disabled);
+}
+
+TEST(UiHit, TheTopMostReachableButtonTakesTheTap)
+{
+    Application app;
+    auto& canvas = MakeCanvas();
+    Button& back = MakeButton("back", canvas, {0, 0, 500, 500});
+    Button& front = MakeButton("front", canvas, {100, 100, 100, 100});
+    Button& child = MakeButton("child", back.gameObject(), {0, 0, 50, 50});
+    auto& overlay = CreateGameObject("overlay");
+    DontDestroyOnLoad(overlay);
+    AddRect(overlay, {0, 0}, {1, 1}, {0, 0}, {}, {});
+    Button& toast = MakeButton("toast", overlay, {400, 400, 100, 100});
+
+    EXPECT_EQ(UiHit::ButtonAt({150, 150}), &front) << "a later sibling draws over an earlier one";
+    EXPECT_EQ(UiHit::ButtonAt({10, 10}), &child) << "a child draws over its parent";
+    EXPECT_EQ(UiHit::ButtonAt({300, 300}), &back);
+    EXPECT_EQ(UiHit::ButtonAt({450, 450}), &toast) << "objects kept across loads draw on top";
+    EXPECT_EQ(UiHit::ButtonAt({900, 900}), nullptr);
+
+    front.interactable = false;
+    EXPECT_EQ(UiHit::ButtonAt({150, 150}), &back);
+    front.interactable = true;
+    front.gameObject().SetActive(false);
+    EXPECT_EQ(UiHit::ButtonAt({150, 150}), &back);
+    front.gameObject().SetActive(true);
+    canvas.AddComponent<CanvasGroup>().blocksRaycasts = false;
+    EXPECT_EQ(UiHit::ButtonAt({150, 150}), nullptr);
+}
+
+TEST(UiHit, ATapPressesTheButtonUnderIt)
+{
+    Application app;
+    auto& canvas = MakeCanvas();
+    Button& play = MakeButton("play", canvas, {0, 0, 100, 100});
+    int clicks = 0;
+    play.onClick.Subscribe([&] { ++clicks; });
+    EXPECT_EQ(UiHit::Tap({50, 50}), &play);
+    EXPECT_EQ(UiHit::Tap({150, 50}), nullptr);
+    EXPECT_EQ(clicks, 1);
+}

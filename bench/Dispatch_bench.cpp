@@ -6,11 +6,10 @@
 #include "monetization/sdk/ThreadDispatcher.h"
 #include "platform/engine/Application.h"
 
-#include <benchmark/benchmark.h>
-#include <concurrentqueue/concurrentqueue.h>
-
 #include <array>
 #include <atomic>
+#include <benchmark/benchmark.h>
+#include <concurrentqueue/concurrentqueue.h>
 #include <deque>
 #include <functional>
 #include <latch>
@@ -28,7 +27,8 @@ namespace {
 
 void BM_EmptyLoop(benchmark::State& state)
 {
-    for (auto _ : state) benchmark::ClobberMemory();
+    for (auto _ : state)
+        benchmark::ClobberMemory();
 }
 BENCHMARK(BM_EmptyLoop);
 
@@ -66,8 +66,7 @@ struct Counter
     long ran = 0;
 };
 
-template <class Queue>
-void RunProducers(benchmark::State& state, Queue& queue)
+template <class Queue> void RunProducers(benchmark::State& state, Queue& queue)
 {
     const int producers = static_cast<int>(state.range(0));
     const long total = long{producers} * kPerProducer;
@@ -78,12 +77,15 @@ void RunProducers(benchmark::State& state, Queue& queue)
         for (int p = 0; p < producers; ++p) {
             threads.emplace_back([&] {
                 start.arrive_and_wait();
-                for (int i = 0; i < kPerProducer; ++i) queue.Push([c = &counter] { ++c->ran; });
+                for (int i = 0; i < kPerProducer; ++i)
+                    queue.Push([c = &counter] { ++c->ran; });
             });
         }
         start.arrive_and_wait();
-        while (counter.ran < total) queue.Drain();
-        for (auto& t : threads) t.join();
+        while (counter.ran < total)
+            queue.Drain();
+        for (auto& t : threads)
+            t.join();
     }
     state.SetItemsProcessed(state.iterations() * total);
 }
@@ -104,7 +106,8 @@ struct ConcurrentQueue
     {
         std::size_t n;
         while ((n = queue.try_dequeue_bulk(batch.begin(), batch.size())) > 0)
-            for (std::size_t i = 0; i < n; ++i) batch[i]();
+            for (std::size_t i = 0; i < n; ++i)
+                batch[i]();
     }
 };
 
@@ -153,6 +156,38 @@ BENCHMARK(BM_Drain_CustomDispatcher)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchm
 BENCHMARK(BM_Drain_ConcurrentQueue)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Drain_MutexDeque)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The same queues without contention: a batch of 1000 enqueued, then drained, on one thread.
+template <class Queue> void RunBatches(benchmark::State& state, Queue& queue)
+{
+    Counter counter;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i)
+            queue.Push([c = &counter] { ++c->ran; });
+        queue.Drain();
+    }
+    benchmark::DoNotOptimize(counter.ran);
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+void BM_Batch_CustomDispatcher(benchmark::State& state)
+{
+    Engine::Application app;
+    DispatcherQueue queue;
+    RunBatches(state, queue);
+}
+void BM_Batch_ConcurrentQueue(benchmark::State& state)
+{
+    ConcurrentQueue queue;
+    RunBatches(state, queue);
+}
+void BM_Batch_MutexDeque(benchmark::State& state)
+{
+    MutexDeque queue;
+    RunBatches(state, queue);
+}
+BENCHMARK(BM_Batch_CustomDispatcher);
+BENCHMARK(BM_Batch_ConcurrentQueue);
+BENCHMARK(BM_Batch_MutexDeque);
+
 // ---- Delayed actions: a tick with 8 actions pending (none due), and adding 8 due
 // actions and running them in one tick.
 
@@ -160,7 +195,8 @@ void BM_DelayedActions_TickWith8Pending(benchmark::State& state)
 {
     Engine::Application app;
     PerformantParallelActions actions;
-    for (int i = 0; i < 8; ++i) actions.AddAction([] {}, 1e9f, {});
+    for (int i = 0; i < 8; ++i)
+        actions.AddAction([] {}, 1e9f, {});
     for (auto _ : state) {
         actions.Tick();
         benchmark::ClobberMemory();
@@ -174,7 +210,8 @@ void BM_DelayedActions_Add8AndRunThem(benchmark::State& state)
     PerformantParallelActions actions;
     long ran = 0;
     for (auto _ : state) {
-        for (int i = 0; i < 8; ++i) actions.AddAction([&ran] { ++ran; }, 0, {});
+        for (int i = 0; i < 8; ++i)
+            actions.AddAction([&ran] { ++ran; }, 0, {});
         actions.Tick();
     }
     benchmark::DoNotOptimize(ran);

@@ -2,8 +2,10 @@
 
 #include "Commands.h"
 #include "DataDir.h"
+#include "game/core/GameplayScene.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/SqliteStore.h"
+#include "platform/sandbox/SandboxPartners.h"
 
 #include <CLI/CLI.hpp>
 #include <cmath>
@@ -37,6 +39,8 @@ double Micro(double seconds)
 /// The caller quits in one more frame, so this leaves the last frame of a count to it.
 void PlayLevels(Engine::Application& app, const SimOptions& options, SimReport& report, std::ostream& out)
 {
+    RegisterGameScenes(app.Scenes());
+    app.Scenes().LoadNow("Gameplay");
     int frames =
         options.frames ? *options.frames : static_cast<int>(std::lround(kIdleSeconds / app.Time().Step()));
     app.RunFrames(frames - 1);
@@ -90,6 +94,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err)
     if (!options.journal.empty() && !app.Journal().Open(options.journal, error))
         return Fail(err, "sim", error);
     app.Reseed(options.seed);
+    Sandbox::InstallAll();
 
     SimReport report;
     const double cpuStart = CpuSeconds();

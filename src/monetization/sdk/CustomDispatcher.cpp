@@ -11,11 +11,27 @@ namespace Monetization::Runtime::Utilities {
 using Logger::Message;
 using Logger::Tag;
 
+namespace {
+// The lock is held for a few instructions at a time; spinning briefly before sleeping
+// spares a system call on both sides when a producer and the main thread meet.
+std::unique_lock<std::mutex> Acquire(std::mutex& mutex)
+{
+    for (int i = 0; i < 100; ++i) {
+        if (mutex.try_lock()) return std::unique_lock(mutex, std::adopt_lock);
+        __builtin_ia32_pause();
+    }
+    return std::unique_lock(mutex);
+}
+} // namespace
+
 void CustomDispatcher::Enqueue(std::function<void()> action)
 {
-    std::lock_guard lock(lock_);
+    auto lock = Acquire(lock_);
     adEventsQueue.push_back(std::move(action));
-    adEventsQueueEmpty.store(false, std::memory_order_seq_cst);
+    // Only this lock's holders write the flag, so it can be read here without a fence, and
+    // only the first action of a batch pays for the fenced write.
+    if (adEventsQueueEmpty.load(std::memory_order_relaxed))
+        adEventsQueueEmpty.store(false, std::memory_order_seq_cst);
 }
 
 void CustomDispatcher::Tick()
@@ -24,19 +40,18 @@ void CustomDispatcher::Tick()
     // A Tick from inside an action leaves the work to the pass that is running.
     if (ticking_) return;
     ticking_ = true;
-    for (;;) {
+    // The flag is false exactly while the queue holds something, so it also tells, without
+    // the lock, whether the actions just run enqueued more.
+    do {
         {
-            std::lock_guard lock(lock_);
-            if (adEventsQueue.empty()) {
-                adEventsQueueEmpty.store(true, std::memory_order_seq_cst);
-                break;
-            }
+            auto lock = Acquire(lock_);
             adEventsQueue.swap(running_);
             adEventsQueueEmpty.store(true, std::memory_order_seq_cst);
         }
-        for (const auto& action : running_) Run(action);
+        for (const auto& action : running_)
+            Run(action);
         running_.clear();
-    }
+    } while (!adEventsQueueEmpty.load(std::memory_order_seq_cst));
     ticking_ = false;
 }
 

@@ -26,10 +26,11 @@ private:
 
     std::vector<std::function<void()>> adEventsQueue;
     std::mutex lock_;
-    // A hint read without the lock; written only under it.
-    std::atomic<bool> adEventsQueueEmpty{true};
+    // A hint read without the lock; written only under it. On a cache line of its own, so
+    // the main thread's reads each frame do not contend with producers taking the lock.
+    alignas(64) std::atomic<bool> adEventsQueueEmpty{true};
     // The batch being run; swapped with the queue so that both keep their capacity.
-    std::vector<std::function<void()>> running_;
+    alignas(64) std::vector<std::function<void()>> running_;
     bool ticking_ = false;
 };
 

@@ -5,7 +5,8 @@
 
 namespace Monetization::Runtime::Utilities {
 
-DelayedActionManager::State::State() : actionService(std::make_unique<PerformantParallelActions>()) {}
+DelayedActionManager::State::State() : actionService(std::make_unique<PerformantParallelActions>())
+{}
 
 DelayedActionManager::State& DelayedActionManager::Current()
 {
@@ -17,6 +18,9 @@ void DelayedActionManager::Add(std::function<void()> action, float delay, std::s
     Current().actionService->AddAction(std::move(action), delay, std::move(actionName));
 }
 
-ITickable& DelayedActionManager::GetTickable() { return dynamic_cast<ITickable&>(*Current().actionService); }
+ITickable& DelayedActionManager::GetTickable()
+{
+    return dynamic_cast<ITickable&>(*Current().actionService);
+}
 
 } // namespace Monetization::Runtime::Utilities

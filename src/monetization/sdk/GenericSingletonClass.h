@@ -9,8 +9,7 @@
 /// loads; any later one destroys its own scene object. A derived class that wakes up on its
 /// own calls `GenericSingletonClass<T>::Awake()` first and does nothing more when
 /// `IsDuplicate()` then holds.
-template <class T>
-class GenericSingletonClass : public Engine::Component
+template <class T> class GenericSingletonClass : public Engine::Component
 {
 public:
     /// The live instance: the stored one, else one found in the loaded scenes, else a new
@@ -22,7 +21,8 @@ public:
             if (T* found = Engine::FindObjectOfType<T>()) {
                 instance = found;
             } else {
-                T& created = Engine::CreateGameObject(Monetization::Runtime::Utilities::TypeName<T>()).template AddComponent<T>();
+                T& created = Engine::CreateGameObject(Monetization::Runtime::Utilities::TypeName<T>())
+                                 .template AddComponent<T>();
                 instance = &created;
             }
         }

@@ -20,8 +20,7 @@ public:
     static void LogError(Tag tag, std::string_view message);
     static void LogException(Tag tag, const std::exception& e);
 
-    template <class... A>
-    static void LogFormat(Tag tag, fmt::format_string<A...> f, A&&... a)
+    template <class... A> static void LogFormat(Tag tag, fmt::format_string<A...> f, A&&... a)
     {
         Log(tag, fmt::format(f, std::forward<A>(a)...));
     }

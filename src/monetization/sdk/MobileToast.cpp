@@ -33,13 +33,17 @@ void MobileToast::Show(std::string_view message, bool isLong)
         return;
     }
     Released activityHandle{*activity};
-    const Partners::AndroidValue args[] = {*activity, std::string(message), isLong ? kLengthLong : kLengthShort};
+    const Partners::AndroidValue args[] = {*activity, std::string(message),
+                                           isLong ? kLengthLong : kLengthShort};
     Partners::AndroidValue made = android.CallStatic("android.widget.Toast", "makeText", args);
     Released toast{std::get_if<Partners::AndroidObject>(&made) ? std::get<Partners::AndroidObject>(made)
-                                                                : Partners::AndroidObject{}};
+                                                               : Partners::AndroidObject{}};
     if (toast.object) android.Call(toast.object, "show", {});
 }
 
-const std::vector<MobileToast::Toast>& MobileToast::Shown() { return Engine::Application::Current().Context<State>().shown; }
+const std::vector<MobileToast::Toast>& MobileToast::Shown()
+{
+    return Engine::Application::Current().Context<State>().shown;
+}
 
 } // namespace Monetization::Runtime::Utilities

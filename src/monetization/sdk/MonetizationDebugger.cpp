@@ -17,7 +17,10 @@ MonetizationDebugger::MonetizationDebugger()
     bottomRight = {(1 - width) * w, (1 - height) * h, width * w, height * h};
 }
 
-void MonetizationDebugger::Start() { Engine::Destroy(&gameObject(), kLifetimeSeconds); }
+void MonetizationDebugger::Start()
+{
+    Engine::Destroy(&gameObject(), kLifetimeSeconds);
+}
 
 void MonetizationDebugger::OnGUI()
 {

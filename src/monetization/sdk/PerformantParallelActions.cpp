@@ -12,9 +12,15 @@ using Logger::Message;
 using Logger::Tag;
 
 namespace {
-double RealNow() { return Engine::Application::Current().Time().realtimeSinceStartup(); }
+double RealNow()
+{
+    return Engine::Application::Current().Time().realtimeSinceStartup();
+}
 
-std::int64_t ToMicroseconds(double seconds) { return std::llround(seconds * 1e6); }
+std::int64_t ToMicroseconds(double seconds)
+{
+    return std::llround(seconds * 1e6);
+}
 
 // Compared in whole microseconds, as the stopwatch counts. A delay that is not a number
 // never comes due.
@@ -31,18 +37,28 @@ Stopwatch Stopwatch::StartNew()
     return watch;
 }
 
-void Stopwatch::Restart() { start_ = RealNow(); }
+void Stopwatch::Restart()
+{
+    start_ = RealNow();
+}
 
-std::int64_t Stopwatch::ElapsedMicroseconds() const { return ToMicroseconds(RealNow() - start_); }
+std::int64_t Stopwatch::ElapsedMicroseconds() const
+{
+    return ToMicroseconds(RealNow() - start_);
+}
 
-PerformantParallelActions::PerformantParallelActions() { _delayedActions.reserve(kInitialCapacity); }
+PerformantParallelActions::PerformantParallelActions()
+{
+    _delayedActions.reserve(kInitialCapacity);
+}
 
 void PerformantParallelActions::AddAction(std::function<void()> action, float delay, std::string actionName)
 {
     if (!action) return;
     ActionData data{std::move(action), delay, std::move(actionName), Stopwatch::StartNew()};
     if (!data.actionName.empty()) {
-        Message::LogFormat(Tag::SDK, "Added action '{}' to be invoked after {}s delay", data.actionName, delay);
+        Message::LogFormat(Tag::SDK, "Added action '{}' to be invoked after {}s delay", data.actionName,
+                           delay);
     }
     _delayedActions.push_back(std::move(data));
 }

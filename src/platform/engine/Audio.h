@@ -38,6 +38,13 @@ public:
     bool mute = false;
     bool playOnAwake = true;
 
+    AudioSource() = default;
+    /// A copy (made by Instantiate) has the settings but is not playing.
+    AudioSource(const AudioSource& other)
+        : Component(other), clip(other.clip), volume(other.volume), pitch(other.pitch), loop(other.loop),
+          mute(other.mute), playOnAwake(other.playOnAwake)
+    {}
+
     /// Plays `clip` from its start (a source that is not active and enabled logs a warning instead).
     void Play();
     void PlayOneShot(const AudioClip& clip, float volumeScale = 1);

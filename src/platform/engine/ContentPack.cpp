@@ -75,12 +75,13 @@ std::optional<nlohmann::json> ContentPack::TryLoad(std::string_view name) const
 std::vector<std::string> ContentPack::List(std::string_view folder) const
 {
     std::vector<std::string> out;
-    if (!IsValidName(folder)) return out;
+    if (!folder.empty() && !IsValidName(folder)) return out;
     std::error_code ec;
-    auto dir = root_ / std::string(folder);
+    auto dir = folder.empty() ? root_ : root_ / std::string(folder);
+    const std::string prefix = folder.empty() ? std::string() : std::string(folder) + "/";
     for (auto& entry : std::filesystem::directory_iterator(dir, ec)) {
         if (entry.path().extension() != ".json" || !entry.is_regular_file(ec)) continue;
-        out.push_back(std::string(folder) + "/" + entry.path().stem().string());
+        out.push_back(prefix + entry.path().stem().string());
     }
     std::sort(out.begin(), out.end());
     return out;

@@ -41,7 +41,8 @@ public:
     const nlohmann::json& Load(std::string_view name) const;
     /// The parsed file, or nothing (with a logged error) when it is missing or malformed.
     std::optional<nlohmann::json> TryLoad(std::string_view name) const;
-    /// The names of the files in a folder of the pack, sorted ("Levels" gives "Levels/Level_01", ...).
+    /// The names of the files in a folder of the pack, sorted ("Levels" gives "Levels/Level_01",
+    /// ...; "" lists the top folder).
     std::vector<std::string> List(std::string_view folder) const;
 
     std::filesystem::path PathOf(std::string_view name) const;

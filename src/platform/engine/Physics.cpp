@@ -56,6 +56,9 @@ void PhysicsSystem::Tick()
     std::vector<Collider*> live;
     for (auto* c : colliders_.Live())
         if (c->isActiveAndEnabled()) live.push_back(c);
+    // Colliders register when they wake; ids rise with creation, which is the order promised.
+    std::sort(live.begin(), live.end(),
+              [](const Collider* a, const Collider* b) { return a->instanceId() < b->instanceId(); });
 
     std::vector<Contact> now;
     for (auto* trigger : live) {

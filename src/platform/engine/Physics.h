@@ -40,7 +40,7 @@ protected:
 /// the trigger's object gets OnTriggerEnter(the other collider), then every one of the
 /// other object's gets OnTriggerEnter(the trigger); OnTriggerExit likewise when it ends
 /// (exits before enters). A contact whose collider is destroyed, disabled or deactivated
-/// simply ends, without OnTriggerExit. Pairs are visited in the order the colliders woke.
+/// simply ends, without OnTriggerExit. Pairs are visited in the order the colliders were created.
 class PhysicsSystem
 {
 public:

@@ -23,6 +23,13 @@ public:
     float startLifetime = 5;
     bool useUnscaledTime = false;
 
+    ParticleSystem() = default;
+    /// A copy (made by Instantiate) has the settings but has not played.
+    ParticleSystem(const ParticleSystem& other)
+        : Component(other), duration(other.duration), looping(other.looping), playOnAwake(other.playOnAwake),
+          startLifetime(other.startLifetime), useUnscaledTime(other.useUnscaledTime)
+    {}
+
     /// Starts from the beginning, unless already playing.
     void Play();
     /// Stops emitting; what was emitted lingers.

@@ -24,8 +24,8 @@ struct AndroidObject
 
 /// What crosses the bridge: nothing (void or null), the Java primitives the system passes,
 /// a string, a long array (vibration patterns) or an object.
-using AndroidValue =
-    std::variant<std::monostate, bool, std::int32_t, std::int64_t, float, std::string, std::vector<std::int64_t>, AndroidObject>;
+using AndroidValue = std::variant<std::monostate, bool, std::int32_t, std::int64_t, float, std::string,
+                                  std::vector<std::int64_t>, AndroidObject>;
 
 /// A failed Java call: unknown class, method or field, wrong arguments, or an exception
 /// thrown on the Java side.
@@ -72,7 +72,10 @@ public:
     {
         return Get<IAndroidBridge>().CallStatic(className_, method, std::span(args.begin(), args.size()));
     }
-    AndroidValue GetStatic(std::string_view field) const { return Get<IAndroidBridge>().GetStatic(className_, field); }
+    AndroidValue GetStatic(std::string_view field) const
+    {
+        return Get<IAndroidBridge>().GetStatic(className_, field);
+    }
 
 private:
     std::string className_;
@@ -82,9 +85,15 @@ private:
 class NullAndroidBridge : public IAndroidBridge
 {
 public:
-    AndroidValue CallStatic(std::string_view, std::string_view, std::span<const AndroidValue>) override { return {}; }
+    AndroidValue CallStatic(std::string_view, std::string_view, std::span<const AndroidValue>) override
+    {
+        return {};
+    }
     AndroidValue GetStatic(std::string_view, std::string_view) override { return {}; }
-    AndroidValue Call(const AndroidObject&, std::string_view, std::span<const AndroidValue>) override { return {}; }
+    AndroidValue Call(const AndroidObject&, std::string_view, std::span<const AndroidValue>) override
+    {
+        return {};
+    }
     void Release(const AndroidObject&) override {}
 };
 

@@ -14,22 +14,27 @@ namespace {
 
 void Journal(std::string_view call, nlohmann::json args)
 {
-    if (Engine::Application::HasCurrent()) Engine::Application::Current().Journal().Record("Android", call, std::move(args));
+    if (Engine::Application::HasCurrent())
+        Engine::Application::Current().Journal().Record("Android", call, std::move(args));
 }
 
 char Priority(SandboxAndroidBridge::Level level)
 {
     switch (level) {
-    case SandboxAndroidBridge::Level::Info: return 'I';
-    case SandboxAndroidBridge::Level::Warning: return 'W';
-    case SandboxAndroidBridge::Level::Error: return 'E';
+    case SandboxAndroidBridge::Level::Info:
+        return 'I';
+    case SandboxAndroidBridge::Level::Warning:
+        return 'W';
+    case SandboxAndroidBridge::Level::Error:
+        return 'E';
     }
     return 'I';
 }
 
 } // namespace
 
-SandboxAndroidBridge::SandboxAndroidBridge() : SandboxAndroidBridge(Options{}) {}
+SandboxAndroidBridge::SandboxAndroidBridge() : SandboxAndroidBridge(Options{})
+{}
 
 SandboxAndroidBridge::SandboxAndroidBridge(Options options) : options_(std::move(options))
 {
@@ -62,7 +67,8 @@ void SandboxAndroidBridge::DefineBuiltins()
     logMethod(Level::Warning, "logWarning");
     logMethod(Level::Error, "logError");
 
-    DefineField(std::string(Partners::kPlayerClass), "currentActivity", [this]() -> Value { return activity_; });
+    DefineField(std::string(Partners::kPlayerClass), "currentActivity",
+                [this]() -> Value { return activity_; });
 
     DefineStatic(std::string(kToastClass), "makeText", [this](Args args) -> Value {
         if (args.size() != 3 || !std::holds_alternative<AndroidObject>(args[0]) ||
@@ -87,39 +93,46 @@ void SandboxAndroidBridge::DefineBuiltins()
     });
 }
 
-SandboxAndroidBridge::Value SandboxAndroidBridge::CallStatic(std::string_view className, std::string_view method, Args args)
+SandboxAndroidBridge::Value SandboxAndroidBridge::CallStatic(std::string_view className,
+                                                             std::string_view method, Args args)
 {
     StaticMethod body;
     {
         std::lock_guard lock(mutex_);
         auto it = statics_.find({std::string(className), std::string(method)});
-        if (it == statics_.end()) throw AndroidException(fmt::format("no static method {}.{}", className, method));
+        if (it == statics_.end())
+            throw AndroidException(fmt::format("no static method {}.{}", className, method));
         body = it->second;
     }
     return body(args);
 }
 
-SandboxAndroidBridge::Value SandboxAndroidBridge::GetStatic(std::string_view className, std::string_view field)
+SandboxAndroidBridge::Value SandboxAndroidBridge::GetStatic(std::string_view className,
+                                                            std::string_view field)
 {
     StaticField read;
     {
         std::lock_guard lock(mutex_);
         auto it = fields_.find({std::string(className), std::string(field)});
-        if (it == fields_.end()) throw AndroidException(fmt::format("no static field {}.{}", className, field));
+        if (it == fields_.end())
+            throw AndroidException(fmt::format("no static field {}.{}", className, field));
         read = it->second;
     }
     return read();
 }
 
-SandboxAndroidBridge::Value SandboxAndroidBridge::Call(const AndroidObject& object, std::string_view method, Args args)
+SandboxAndroidBridge::Value SandboxAndroidBridge::Call(const AndroidObject& object, std::string_view method,
+                                                       Args args)
 {
     Method body;
     {
         std::lock_guard lock(mutex_);
         auto live = objects_.find(object.id);
-        if (live == objects_.end()) throw AndroidException(fmt::format("{} called on a null or released object", method));
+        if (live == objects_.end())
+            throw AndroidException(fmt::format("{} called on a null or released object", method));
         auto it = methods_.find({live->second, std::string(method)});
-        if (it == methods_.end()) throw AndroidException(fmt::format("no method {}.{}", live->second, method));
+        if (it == methods_.end())
+            throw AndroidException(fmt::format("no method {}.{}", live->second, method));
         body = it->second;
     }
     return body(object, args);
@@ -163,7 +176,8 @@ void SandboxAndroidBridge::WriteDeviceLog(Level level, std::string_view text)
 {
     std::lock_guard lock(logMutex_);
     const char priority = Priority(level);
-    if (options_.echo) std::fprintf(stderr, "%c/Logger: %.*s\n", priority, static_cast<int>(text.size()), text.data());
+    if (options_.echo)
+        std::fprintf(stderr, "%c/Logger: %.*s\n", priority, static_cast<int>(text.size()), text.data());
     if (logFile_.is_open()) {
         logFile_ << priority << "/Logger: " << text << '\n';
         logFile_.flush();

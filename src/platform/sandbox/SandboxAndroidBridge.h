@@ -34,7 +34,12 @@ public:
     using StaticField = std::function<Value()>;
     using Method = std::function<Value(const Partners::AndroidObject& self, Args)>;
 
-    enum class Level { Info, Warning, Error };
+    enum class Level
+    {
+        Info,
+        Warning,
+        Error
+    };
     struct DeviceLogLine
     {
         Level level;

@@ -1,6 +1,7 @@
 #include "LevelFixture.h"
 
 #include "game/core/CameraManager.h"
+#include "platform/engine/Animator.h"
 #include "platform/engine/VirtualCamera.h"
 
 #include <set>

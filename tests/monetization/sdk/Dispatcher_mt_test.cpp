@@ -1,9 +1,8 @@
 #include "monetization/sdk/ThreadDispatcher.h"
 #include "platform/engine/Application.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <latch>
 #include <thread>
 #include <vector>
@@ -50,14 +49,17 @@ TEST(DispatcherThreads, AMillionEnqueuesFromSeveralProducersRunOnceEachInProduce
     }
     start.arrive_and_wait();
     const bool finished = app.RunUntil(
-        [&] { return producersDone.load() == kProducers && tally.ran == long{kProducers} * kPerProducer; }, 50'000'000);
-    for (auto& t : producers) t.join();
+        [&] { return producersDone.load() == kProducers && tally.ran == long{kProducers} * kPerProducer; },
+        50'000'000);
+    for (auto& t : producers)
+        t.join();
 
     EXPECT_TRUE(finished);
     EXPECT_EQ(tally.ran, long{kProducers} * kPerProducer);
     EXPECT_EQ(tally.outOfOrder, 0);
     EXPECT_EQ(tally.offMainThread, 0);
-    for (int p = 0; p < kProducers; ++p) EXPECT_EQ(tally.next[p], kPerProducer) << "producer " << p;
+    for (int p = 0; p < kProducers; ++p)
+        EXPECT_EQ(tally.next[p], kPerProducer) << "producer " << p;
     app.Step();
     EXPECT_EQ(tally.ran, long{kProducers} * kPerProducer) << "nothing runs twice";
 }

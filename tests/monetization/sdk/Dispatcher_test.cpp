@@ -1,12 +1,10 @@
 #include "SdkTestSupport.h"
-
 #include "monetization/sdk/CustomDispatcher.h"
 #include "monetization/sdk/ThreadDispatcher.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -27,15 +25,22 @@ void* operator new(std::size_t size)
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 TEST(Dispatcher, ActionsFromAnotherThreadRunAtTheNextFrameInEnqueueOrder)
 {
     SdkTest::SdkApp sdk;
     std::vector<int> ran;
     std::thread producer([&] {
-        for (int i = 0; i < 3; ++i) ThreadDispatcher::Enqueue([&ran, i] { ran.push_back(i); });
+        for (int i = 0; i < 3; ++i)
+            ThreadDispatcher::Enqueue([&ran, i] { ran.push_back(i); });
     });
     producer.join();
     EXPECT_TRUE(ran.empty()) << "nothing runs before the main thread ticks";
@@ -61,7 +66,8 @@ TEST(Dispatcher, AThrowingActionIsLoggedAndReportedAndThePassGoesOn)
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].level, Sandbox::SandboxAndroidBridge::Level::Error);
     EXPECT_EQ(log[0].text, "[Dispatcher] Exception > Message : ad callback failed, StackTrace : ");
-    EXPECT_EQ(log[1].text, "[Dispatcher] Exception > Message : an exception that is not a std::exception, StackTrace : ");
+    EXPECT_EQ(log[1].text,
+              "[Dispatcher] Exception > Message : an exception that is not a std::exception, StackTrace : ");
 
     auto reports = sdk.app.Journal().Calls("AppMetrica", "reportUnhandledException");
     ASSERT_EQ(reports.size(), 2u);
@@ -95,7 +101,8 @@ TEST(Dispatcher, AnIdleTickAllocatesNothing)
     dispatcher.Enqueue([] {});
     dispatcher.Tick();
     const long before = t_allocations;
-    for (int i = 0; i < 1000; ++i) dispatcher.Tick();
+    for (int i = 0; i < 1000; ++i)
+        dispatcher.Tick();
     EXPECT_EQ(t_allocations, before);
 
     // Once warmed up, a pass reuses its buffers: only the action's own storage is allocated.

@@ -8,8 +8,7 @@ using Monetization::Runtime::Utilities::EventSystemEnabler;
 
 namespace {
 class InputModuleStandIn : public Engine::Component
-{
-};
+{};
 
 struct Panel
 {
@@ -57,7 +56,8 @@ TEST(EventSystemEnabler, UsesTheOwnEventSystemOnlyWhenNoOtherIsCurrent)
         SCOPED_TRACE(row.what);
         Engine::Application app;
         Engine::EventSystem* other =
-            row.otherInScene ? &Engine::CreateGameObject("EventSystem").AddComponent<Engine::EventSystem>() : nullptr;
+            row.otherInScene ? &Engine::CreateGameObject("EventSystem").AddComponent<Engine::EventSystem>()
+                             : nullptr;
         Panel panel = ShowPanel(row.ownStartsEnabled, row.enablerFirst);
         EXPECT_EQ(panel.eventSystem->enabled(), row.ownEnabled);
         EXPECT_EQ(panel.inputModule->enabled(), row.ownEnabled);

@@ -27,8 +27,7 @@ protected:
 
 namespace Nested {
 class AdsStandIn : public GenericSingletonClass<AdsStandIn>
-{
-};
+{};
 } // namespace Nested
 } // namespace
 
@@ -47,7 +46,8 @@ TEST(GenericSingletonClass, InstanceCreatesAPersistentObjectNamedAfterTheTypeWhe
     EXPECT_EQ(SoundsStandIn::Instance(), sounds);
     EXPECT_EQ(sounds->awakeBodies, 1);
 
-    EXPECT_EQ(Nested::AdsStandIn::Instance()->gameObject().name(), "AdsStandIn") << "namespaces are not part of the name";
+    EXPECT_EQ(Nested::AdsStandIn::Instance()->gameObject().name(), "AdsStandIn")
+        << "namespaces are not part of the name";
 }
 
 TEST(GenericSingletonClass, TheFirstToWakeStaysAndLaterOnesDestroyTheirObject)

@@ -3,7 +3,6 @@
 #include "platform/sandbox/SandboxAndroidBridge.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <thread>
 #include <vector>
@@ -21,9 +20,11 @@ TEST(LoggingThreads, FirstLinesFromSeveralThreadsAllReachTheNativeLogger)
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([t] {
-            for (int i = 0; i < 50; ++i) Message::Log(Tag::Applovin, fmt::format("revenue {} {}", t, i));
+            for (int i = 0; i < 50; ++i)
+                Message::Log(Tag::Applovin, fmt::format("revenue {} {}", t, i));
         });
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     EXPECT_EQ(android->DeviceLog().size(), 200u);
     EXPECT_EQ(app.Journal().Calls("Android", "logMessage").size(), 200u);
 }

@@ -1,13 +1,11 @@
 #include "SdkTestSupport.h"
-
 #include "monetization/sdk/Message.h"
 #include "monetization/sdk/Tag.h"
 #include "platform/engine/Platform.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -19,9 +17,9 @@ using Level = Sandbox::SandboxAndroidBridge::Level;
 
 TEST(Logging, TagsPrintTheirNames)
 {
-    const std::vector<std::string> names = {"SDK",         "Admob",       "Applovin",   "UMP",      "Firebase",
-                                            "Adjust",      "Appmetrica",  "GameAnalytics", "CustomEvent",
-                                            "InAppReview", "Dispatcher",  "AppCycle",   "ATT"};
+    const std::vector<std::string> names = {
+        "SDK",           "Admob",       "Applovin",    "UMP",        "Firebase", "Adjust", "Appmetrica",
+        "GameAnalytics", "CustomEvent", "InAppReview", "Dispatcher", "AppCycle", "ATT"};
     for (std::size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(fmt::format("{}", static_cast<Tag>(i)), names[i]) << "declaration order, member " << i;
     }

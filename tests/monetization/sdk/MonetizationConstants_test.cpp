@@ -1,5 +1,4 @@
 #include "SdkTestSupport.h"
-
 #include "monetization/sdk/MobileToast.h"
 #include "monetization/sdk/MonetizationConstants.h"
 #include "platform/engine/MemoryStore.h"
@@ -56,7 +55,8 @@ TEST(MonetizationConstants, EnableLogsToastsStoresAndFlushes)
 
     auto shown = sdk.app.Journal().Calls("Android", "show");
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0]["args"], (nlohmann::json{{"class", "android.widget.Toast"}, {"text", "Logs Enabled"}, {"duration", 0}}));
+    EXPECT_EQ(shown[0]["args"],
+              (nlohmann::json{{"class", "android.widget.Toast"}, {"text", "Logs Enabled"}, {"duration", 0}}));
     EXPECT_EQ(sdk.android->LiveObjectCount(), 0u) << "the toast handle is released";
 }
 

@@ -1,5 +1,4 @@
 #include "SdkTestSupport.h"
-
 #include "monetization/sdk/MobileToast.h"
 #include "monetization/sdk/MonetizationConstants.h"
 #include "monetization/sdk/MonetizationDebugger.h"

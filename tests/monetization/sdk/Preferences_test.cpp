@@ -1,9 +1,8 @@
 #include "monetization/sdk/MonetizationPreferences.h"
 #include "platform/engine/Application.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 
@@ -114,9 +113,11 @@ TEST(Preferences, LongIsKeptAsDecimalTextAndReadsZeroWhenItDoesNotParse)
         const char* text;
         std::int64_t expected;
     };
-    const Row rows[] = {{" 42 ", 42},  {"+7", 7},    {"-7", -7}, {"", 0},  {"abc", 0},
-                        {"12x", 0},    {"1.5", 0},   {"+-3", 0}, {"0x10", 0},
-                        {"9223372036854775808", 0}}; // one past the largest value
+    const Row rows[] = {{" 42 ", 42}, {"+7", 7},
+                        {"-7", -7},   {"", 0},
+                        {"abc", 0},   {"12x", 0},
+                        {"1.5", 0},   {"+-3", 0},
+                        {"0x10", 0},  {"9223372036854775808", 0}}; // one past the largest value
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
         app.Store().SetString("Big", row.text);

@@ -17,7 +17,8 @@ namespace SdkTest {
 struct SdkApp
 {
     Engine::Application app;
-    std::shared_ptr<Sandbox::SandboxAndroidBridge> android = std::make_shared<Sandbox::SandboxAndroidBridge>();
+    std::shared_ptr<Sandbox::SandboxAndroidBridge> android =
+        std::make_shared<Sandbox::SandboxAndroidBridge>();
 
     SdkApp()
     {
@@ -33,7 +34,8 @@ struct SdkApp
     std::vector<std::string> NativeLog() const
     {
         std::vector<std::string> out;
-        for (const auto& line : android->DeviceLog()) out.push_back(line.text);
+        for (const auto& line : android->DeviceLog())
+            out.push_back(line.text);
         return out;
     }
 };

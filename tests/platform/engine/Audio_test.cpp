@@ -132,6 +132,18 @@ TEST(Audio, PlayOnAwakePlaysOnEachActivationAndDeactivationStops)
     EXPECT_EQ(AudioSystem::Get().plays().size(), 2u);
 }
 
+TEST(Audio, InstantiatedCopiesStartSilent)
+{
+    Application app;
+    AudioSource& original = MakeSource("music", {"theme", 10}, true);
+    original.Play();
+    AudioSource* copy = Instantiate(original.gameObject()).GetComponent<AudioSource>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->isPlaying());
+    EXPECT_EQ(copy->clip, original.clip);
+    EXPECT_TRUE(copy->loop);
+}
+
 TEST(Audio, MixersExposeOnlyTheirNamedParameters)
 {
     AudioMixer mixer("Master", {"musicVol", "sfxVol"});

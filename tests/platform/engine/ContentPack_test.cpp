@@ -69,6 +69,8 @@ TEST(ContentPack, ListNamesTheJsonFilesOfAFolderSorted)
     EXPECT_EQ(pack.List("Levels"), (std::vector<std::string>{"Levels/Level_01", "Levels/Level_02",
                                                              "Levels/Level_10", "Levels/level_00"}));
     EXPECT_TRUE(pack.List("Missing").empty());
+    Write(dir / "Top.json", "{}");
+    EXPECT_EQ(pack.List(""), (std::vector<std::string>{"Top"}));
 }
 
 TEST(ContentPack, NamesThatLeaveThePackAreRefused)

@@ -114,6 +114,26 @@ TEST(Triggers, DestroyedOrDisabledCollidersDropOutWithoutExit)
     EXPECT_EQ(journal, (Contacts{"gate: Enter stayer"}));
 }
 
+TEST(Triggers, ContactsAreReportedInCreationOrder)
+{
+    Contacts journal;
+    Application app;
+    auto& early = CreateGameObject("early");
+    early.SetActive(false); // wakes after "late"
+    AddBox(early, {1, 1, 1}, false);
+    auto& late = CreateGameObject("late");
+    late.localPosition = {10, 0, 0};
+    AddBox(late, {1, 1, 1}, false);
+    auto& gate = CreateGameObject("gate");
+    AddBox(gate, {4, 4, 4}, true);
+    gate.AddComponent<ContactLog>(&journal);
+    app.Step();
+    early.SetActive(true);
+    late.localPosition = {};
+    app.Step();
+    EXPECT_EQ(journal, (Contacts{"gate: Enter early", "gate: Enter late"}));
+}
+
 TEST(Triggers, BoxesFollowWorldPositionAndScale)
 {
     Contacts journal;

@@ -63,6 +63,20 @@ TEST(Particles, StopClearAndDeactivation)
     EXPECT_FALSE(p.isPlaying());
 }
 
+TEST(Particles, InstantiatedCopiesPlayFromTheStart)
+{
+    Application app(TenthSecondFrames());
+    ParticleSystem& original = MakeParticles(1, false);
+    app.RunFrames(5);
+    ParticleSystem* copy = Instantiate(original.gameObject()).GetComponent<ParticleSystem>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->isPlaying());
+    EXPECT_EQ(copy->time(), 0);
+    copy->playOnAwake = false;
+    ParticleSystem* quiet = Instantiate(copy->gameObject()).GetComponent<ParticleSystem>();
+    EXPECT_FALSE(quiet->isPlaying());
+}
+
 TEST(Camera, MainIsTheFirstTaggedActiveCameraElseTheFirstActiveOne)
 {
     Application app;

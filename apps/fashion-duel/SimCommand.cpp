@@ -1,5 +1,7 @@
 #include "SimCommand.h"
 
+#include "SimSession.h"
+
 #include "Commands.h"
 #include "DataDir.h"
 #include "game/core/GameplayScene.h"
@@ -10,6 +12,7 @@
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <ctime>
+#include <unistd.h>
 #include <fmt/format.h>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -18,9 +21,6 @@
 namespace FashionDuel {
 
 namespace {
-
-/// The boot and the quiet second of `--levels 0`.
-constexpr double kIdleSeconds = 1.0;
 
 double CpuSeconds()
 {
@@ -33,24 +33,9 @@ double Micro(double seconds)
     return std::round(seconds * 1e6) / 1e6;
 }
 
-/// The gameplay plugs in here: it registers its scenes, loads the first one and drives
-/// `options.levels` levels with the chosen bot, writing one line (or object) per finished
-/// level. Until then a run is the bare engine for the requested frames or one second.
-/// The caller quits in one more frame, so this leaves the last frame of a count to it.
-void PlayLevels(Engine::Application& app, const SimOptions& options, SimReport& report, std::ostream& out)
-{
-    RegisterGameScenes(app.Scenes());
-    app.Scenes().LoadNow("Gameplay");
-    int frames =
-        options.frames ? *options.frames : static_cast<int>(std::lround(kIdleSeconds / app.Time().Step()));
-    app.RunFrames(frames - 1);
-    if (options.levels > 0 && options.format == SimFormat::Text) {
-        out << fmt::format("no gameplay is built in yet: {} levels requested, {} played\n", options.levels,
-                           report.levelsPlayed);
-    }
-}
+} // namespace
 
-void WriteSummary(const SimOptions& options, const SimReport& report, std::ostream& out)
+void WriteSimSummary(const SimOptions& options, const SimReport& report, std::ostream& out)
 {
     const double fps = report.cpuSeconds > 0 ? static_cast<double>(report.frames) / report.cpuSeconds : 0;
     if (options.format == SimFormat::Jsonl) {
@@ -64,56 +49,37 @@ void WriteSummary(const SimOptions& options, const SimReport& report, std::ostre
             {"cpu_seconds", Micro(report.cpuSeconds)},
             {"frames_per_cpu_second",
              report.cpuSeconds > 0 ? nlohmann::ordered_json(std::llround(fps)) : nullptr},
+            {"levels_per_cpu_second",
+             report.cpuSeconds > 0 ? nlohmann::ordered_json(Micro(report.levelsPlayed / report.cpuSeconds)) : nullptr},
         };
         out << nlohmann::ordered_json{{"summary", summary}}.dump() << '\n';
         return;
     }
-    out << fmt::format(
-        "summary: {} levels, {} frames, {:.3f} s simulated, {:.4f} s of CPU, {} frames per CPU second\n",
-        report.levelsPlayed, report.frames, report.simulatedSeconds, report.cpuSeconds,
-        report.cpuSeconds > 0 ? fmt::format("{:.0f}", fps) : std::string("n/a"));
+    out << fmt::format("summary: {} levels, {} frames, {:.3f} s simulated, {:.4f} s of CPU, {} frames and {} "
+                       "levels per CPU second\n",
+                       report.levelsPlayed, report.frames, report.simulatedSeconds, report.cpuSeconds,
+                       report.cpuSeconds > 0 ? fmt::format("{:.0f}", fps) : std::string("n/a"),
+                       report.cpuSeconds > 0 ? fmt::format("{:.1f}", report.levelsPlayed / report.cpuSeconds)
+                                             : std::string("n/a"));
 }
-
-} // namespace
 
 int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err)
 {
     std::string error;
-    auto dataDir = ResolveDataDir(options.dataDir, error);
-    if (!dataDir) return Fail(err, "sim", error);
-    auto store = Engine::SqliteStore::Open(*dataDir / Engine::SqliteStore::kFileName, error);
-    if (!store) return Fail(err, "sim", error);
-
-    Engine::Application::Options appOptions;
-    appOptions.clockMode = Engine::Clock::Mode::Virtual;
-    appOptions.seed = options.seed;
-    appOptions.echoLog = true;
-    Engine::Application app(appOptions);
-    Engine::SqliteStore& durable = *store;
-    app.SetStore(std::move(store));
-    if (!options.journal.empty() && !app.Journal().Open(options.journal, error))
-        return Fail(err, "sim", error);
-    app.Reseed(options.seed);
-    Sandbox::InstallAll();
-
-    SimReport report;
+    auto session = SimSession::Start(options, Engine::Clock::Mode::Virtual, error);
+    if (!session) return Fail(err, "sim", error);
     const double cpuStart = CpuSeconds();
-    PlayLevels(app, options, report, out);
-    // The last frame delivers the quit notices, where the game saves.
-    app.Quit();
-    app.Step();
-    report.cpuSeconds = CpuSeconds() - cpuStart;
-    report.frames = app.Time().frameCount();
-    report.simulatedSeconds = app.Time().realtimeSinceStartup();
-
-    durable.Save();
-    if (!durable.lastError().empty()) return Fail(err, "sim", durable.lastError());
-    if (!options.journal.empty() && !app.Journal().Close()) {
-        return Fail(err, "sim",
-                    "the journal file " + options.journal.string() + " could not be written completely");
+    const bool progress = options.levels > 20 && isatty(STDERR_FILENO);
+    int shown = -1;
+    while (!session->Done()) {
+        session->Step(out);
+        if (progress && session->levelsPlayed() != shown) {
+            shown = session->levelsPlayed();
+            err << fmt::format("\rsim: {}/{} levels", shown, options.levels) << std::flush;
+        }
     }
-    WriteSummary(options, report, out);
-    return kExitSuccess;
+    if (progress) err << "\n";
+    return session->Finish(out, err, CpuSeconds() - cpuStart);
 }
 
 void AddSimCommand(CLI::App& cli, CommandRun& run)

@@ -45,4 +45,7 @@ struct SimReport
 /// to `out`. Exit code as the command line's; a failure's reason goes to `err`.
 int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err);
 
+/// The closing summary of a run: one line of text, or a {"summary":{...}} object.
+void WriteSimSummary(const SimOptions& options, const SimReport& report, std::ostream& out);
+
 } // namespace FashionDuel

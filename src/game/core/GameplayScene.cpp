@@ -2,6 +2,7 @@
 
 #include "game/core/AiPlayerController.h"
 #include "game/core/CameraManager.h"
+#include "game/core/EventScene.h"
 #include "game/core/GameManager.h"
 #include "game/core/GateTrigger.h"
 #include "game/core/LevelData.h"
@@ -300,9 +301,5 @@ void BuildGameplayScene(Engine::Scene&)
 void RegisterGameScenes(Engine::SceneManager& scenes)
 {
     scenes.Register("Gameplay", BuildGameplayScene);
-    // The ranking event scene has no logic of its own yet: it hands straight back.
-    scenes.Register("Event", [](Engine::Scene&) {
-        Engine::Debug::Log("Event scene: nothing to rank yet, back to the catwalk");
-        Engine::Application::Current().Scenes().LoadScene("Gameplay");
-    });
+    scenes.Register("Event", BuildEventScene);
 }

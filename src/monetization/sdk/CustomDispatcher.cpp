@@ -11,22 +11,9 @@ namespace Monetization::Runtime::Utilities {
 using Logger::Message;
 using Logger::Tag;
 
-namespace {
-// The lock is held for a few instructions at a time; spinning briefly before sleeping
-// spares a system call on both sides when a producer and the main thread meet.
-std::unique_lock<std::mutex> Acquire(std::mutex& mutex)
-{
-    for (int i = 0; i < 100; ++i) {
-        if (mutex.try_lock()) return std::unique_lock(mutex, std::adopt_lock);
-        __builtin_ia32_pause();
-    }
-    return std::unique_lock(mutex);
-}
-} // namespace
-
 void CustomDispatcher::Enqueue(std::function<void()> action)
 {
-    auto lock = Acquire(lock_);
+    std::lock_guard lock(lock_);
     adEventsQueue.push_back(std::move(action));
     // Only this lock's holders write the flag, so it can be read here without a fence, and
     // only the first action of a batch pays for the fenced write.
@@ -44,7 +31,7 @@ void CustomDispatcher::Tick()
     // the lock, whether the actions just run enqueued more.
     do {
         {
-            auto lock = Acquire(lock_);
+            std::lock_guard lock(lock_);
             adEventsQueue.swap(running_);
             adEventsQueueEmpty.store(true, std::memory_order_seq_cst);
         }

@@ -9,7 +9,9 @@ namespace Partners {
 /// Where game and SDK code find the partner SDKs. Each interface `I` has one slot in the
 /// process context; the app installs an implementation at start-up (the sandbox, or one
 /// day a real binding). With none installed, `Get<I>()` returns `I::Null()`, an
-/// implementation that does nothing, so code never checks for absence.
+/// implementation that does nothing, so code never checks for absence. `Get` may be called
+/// from any thread (partner callbacks log and report from theirs); `Install` belongs to
+/// start-up and tests, before partner threads run.
 ///
 ///   Partners::Install<IGameAnalytics>(std::make_shared<SandboxGameAnalytics>());
 ///   Partners::Get<IGameAnalytics>().NewDesignEvent("TaptoPlay:LevelNo_0");

@@ -2,6 +2,7 @@
 
 #include "game/core/CameraManager.h"
 #include "platform/engine/Animator.h"
+#include "platform/engine/Button.h"
 #include "platform/engine/VirtualCamera.h"
 
 #include <set>
@@ -150,7 +151,12 @@ TEST_F(LevelFixture, RankingScheduleSendsEveryNthLevelToTheEventScene)
         app.Step();
         app.Scenes().sceneLoaded.Unsubscribe(sub);
         EXPECT_EQ(loaded, c.scene) << "ranking " << c.rankingOn << " n " << c.n << " level " << c.selectedAfter;
-        app.RunUntil([&] { return GameManager::Instance() && app.Scenes().GetActiveScene()->name == "Gameplay"; }, 10);
+        if (app.Scenes().GetActiveScene()->name == "Event") {
+            auto* leave = app.World().Find("LeaveButton");
+            ASSERT_NE(leave, nullptr);
+            ASSERT_TRUE(leave->GetComponent<Engine::Button>()->Press());
+        }
+        ASSERT_TRUE(app.RunUntil([&] { return GameManager::Instance() && app.Scenes().GetActiveScene()->name == "Gameplay"; }, 10));
     }
 }
 

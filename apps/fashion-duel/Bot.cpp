@@ -1,0 +1,175 @@
+#include "Bot.h"
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/RectTransform.h"
+#include "platform/engine/UiHit.h"
+
+#include <algorithm>
+
+namespace FashionDuel {
+
+namespace {
+
+/// Always option A, always applied; takes every rewarded offer.
+class BestBot : public Bot
+{
+public:
+    explicit BestBot(std::uint64_t seed) : Bot("best", seed) {}
+    int PickOption() override { return 0; }
+    bool Applies() override { return true; }
+    bool TakesRewardedOffers() override { return true; }
+    int PickFinalAction(int) override { return 0; }
+};
+
+/// Any option; sometimes lets the countdown run out; offers by chance.
+class RandomBot : public Bot
+{
+public:
+    explicit RandomBot(std::uint64_t seed) : Bot("random", seed) {}
+    int PickOption() override { return Draw(3); }
+    bool Applies() override { return Chance(0.75); }
+    bool TakesRewardedOffers() override { return Chance(0.5); }
+    int PickFinalAction(int count) override { return Draw(count); }
+};
+
+/// Never presses an option: every gate's countdown closes its panel.
+class IdleBot : public Bot
+{
+public:
+    explicit IdleBot(std::uint64_t seed) : Bot("idle", seed) {}
+    int PickOption() override { return -1; }
+    bool Applies() override { return false; }
+    bool TakesRewardedOffers() override { return false; }
+    int PickFinalAction(int) override { return 0; }
+};
+
+bool Has(const std::vector<Engine::Button*>& live, std::string_view name)
+{
+    return std::any_of(live.begin(), live.end(), [&](Engine::Button* b) { return b->gameObject().name() == name; });
+}
+
+Engine::Button* Find(const std::vector<Engine::Button*>& live, std::string_view name)
+{
+    for (auto* b : live)
+        if (b->gameObject().name() == name) return b;
+    return nullptr;
+}
+
+bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+
+/// Buttons a person would press to move on from a screen, most wanted first.
+const char* const kMoveOn[] = {"TapToPlayButton", "NextLevelButton", "NextBattleButton", "ContinueButton",
+                               "LeaveButton",     "RestartButton",   "CloseButton"};
+
+} // namespace
+
+std::unique_ptr<Bot> Bot::Create(std::string_view name, std::uint64_t seed)
+{
+    if (name == "best") return std::make_unique<BestBot>(seed);
+    if (name == "random") return std::make_unique<RandomBot>(seed);
+    if (name == "idle") return std::make_unique<IdleBot>(seed);
+    return nullptr;
+}
+
+const std::vector<std::string>& Bot::Names()
+{
+    static const std::vector<std::string> names{"best", "random", "idle"};
+    return names;
+}
+
+Engine::Button* Bot::Choose(Engine::Application& app, const std::vector<Engine::Button*>& live)
+{
+    const double now = app.Time().realtimeSinceStartup();
+    // The same button is not pressed twice within a second: a second press should not be needed.
+    auto fresh = [&](Engine::Button* b) {
+        return b && !(b->gameObject().name() == lastPressed_ && now - lastPressAt_ < 1.0);
+    };
+
+    // A gate's selection panel: pick, then apply.
+    if (Has(live, "OptionAButton")) {
+        if (!pickedThisGate_) {
+            gatePick_ = PickOption();
+            pickedThisGate_ = true;
+            if (gatePick_ >= 0) {
+                static const char* const options[] = {"OptionAButton", "OptionBButton", "OptionCButton"};
+                return Find(live, options[gatePick_]);
+            }
+            return nullptr;
+        }
+        if (gatePick_ >= 0 && Has(live, "ApplyButton")) {
+            const bool apply = Applies();
+            if (!apply) gatePick_ = -1;
+            return apply ? Find(live, "ApplyButton") : nullptr;
+        }
+        return nullptr;
+    }
+    pickedThisGate_ = false;
+
+    // Rewarded offers: try them when the strategy says so, but never wait on one. Until ads
+    // pay, an accepted offer stays open; ignoring it is the way on.
+    for (auto [apply, ignore] : {std::pair{"PerfectDressApplyButton", "PerfectDressIgnoreButton"},
+                                 std::pair{"SpacialItemApplyButton", "SpacialItemIgnoreButton"}}) {
+        if (!Has(live, ignore)) continue;
+        if (lastPressed_ != apply && TakesRewardedOffers() && fresh(Find(live, apply))) return Find(live, apply);
+        return Find(live, ignore);
+    }
+
+    // The final move: one of the unlocked ones.
+    std::vector<Engine::Button*> actions;
+    for (auto* b : live)
+        if (Contains(b->gameObject().name(), "FinalAction")) actions.push_back(b);
+    if (!actions.empty()) return actions[static_cast<std::size_t>(PickFinalAction(static_cast<int>(actions.size())))];
+
+    // Claiming the victory coins: multiplied after a rewarded video, or plain.
+    if (Has(live, "ClaimButton")) {
+        if (TakesRewardedOffers() && lastPressed_ != "ClaimMultipliedButton" && Has(live, "ClaimMultipliedButton"))
+            return Find(live, "ClaimMultipliedButton");
+        return Find(live, "ClaimButton");
+    }
+
+    for (const char* name : kMoveOn)
+        if (auto* b = Find(live, name); fresh(b)) return b;
+    // Anything that dismisses a panel (rating, concept, no thanks).
+    for (auto* b : live) {
+        const auto& n = b->gameObject().name();
+        if ((Contains(n, "Close") || Contains(n, "Ignore") || Contains(n, "NoThanks") || Contains(n, "Later")) &&
+            fresh(b))
+            return b;
+    }
+    return nullptr;
+}
+
+std::vector<Engine::Vec2> Bot::Decide(Engine::Application& app)
+{
+    std::vector<Engine::Button*> live;
+    std::vector<std::string> names;
+    for (auto* b : app.World().FindObjectsOfType<Engine::Button>()) {
+        if (!b->interactable || !b->isActiveAndEnabled()) continue;
+        auto* rect = b->gameObject().GetComponent<Engine::RectTransform>();
+        if (!rect) continue;
+        // Only what a tap at the button's centre would reach counts: nothing covers it.
+        const Engine::Rect r = rect->ScreenRect();
+        if (Engine::UiHit::ButtonAt({r.x + r.width / 2, r.y + r.height / 2}) != b) continue;
+        live.push_back(b);
+        names.push_back(b->gameObject().name());
+    }
+    std::sort(names.begin(), names.end());
+    const double now = app.Time().realtimeSinceStartup();
+    if (names != lastLive_) {
+        lastLive_ = names;
+        changedAt_ = now;
+        reaction_ = 0.3 + static_cast<double>(Draw(40)) / 100.0;
+    }
+    if (live.empty() || now - changedAt_ < reaction_) return {};
+    Engine::Button* choice = Choose(app, live);
+    if (!choice) return {};
+    lastPressed_ = choice->gameObject().name();
+    lastPressAt_ = now;
+    // Wait for the screen to settle again before the next press.
+    changedAt_ = now;
+    const Engine::Rect r = choice->gameObject().GetComponent<Engine::RectTransform>()->ScreenRect();
+    return {{r.x + r.width / 2, r.y + r.height / 2}};
+}
+
+} // namespace FashionDuel

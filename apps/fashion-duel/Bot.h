@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/engine/Math.h"
+
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+class Application;
+class Button;
+} // namespace Engine
+
+namespace FashionDuel {
+
+/// A simulated player. Once per frame it looks at the buttons a person could press and
+/// answers with screen taps to make before the next frame; it never writes game state.
+/// Its own draws use a generator of its own, so that a bot's choices do not shift the
+/// game's random draws.
+class Bot
+{
+public:
+    /// "best", "random" or "idle"; null for any other name.
+    static std::unique_ptr<Bot> Create(std::string_view name, std::uint64_t seed);
+    static const std::vector<std::string>& Names();
+
+    virtual ~Bot() = default;
+
+    /// The taps to make now, in screen coordinates.
+    std::vector<Engine::Vec2> Decide(Engine::Application& app);
+
+    const std::string& name() const { return name_; }
+
+protected:
+    explicit Bot(std::string name, std::uint64_t seed) : name_(std::move(name)), random_(seed) {}
+
+    /// Which option (0 A, 1 B, 2 C) to pick at a gate; -1 to press none.
+    virtual int PickOption() = 0;
+    /// Whether to press apply after picking (otherwise the countdown closes the panel).
+    virtual bool Applies() = 0;
+    /// Whether to try rewarded offers (perfect dress, special item, multiplied claim).
+    virtual bool TakesRewardedOffers() = 0;
+    /// Which unlocked final move to take, among `count`.
+    virtual int PickFinalAction(int count) = 0;
+
+    int Draw(int count) { return count <= 1 ? 0 : static_cast<int>(random_() % static_cast<unsigned>(count)); }
+    bool Chance(double p) { return static_cast<double>(random_() % 1000) < p * 1000; }
+
+private:
+    struct Pending
+    {
+        std::string button;
+        double due;
+    };
+    Engine::Button* Choose(Engine::Application& app, const std::vector<Engine::Button*>& live);
+
+    std::string name_;
+    std::mt19937_64 random_;
+    // A person needs a moment to see a new button before pressing it.
+    std::vector<std::string> lastLive_;
+    double changedAt_ = 0;
+    double reaction_ = 0.4;
+    int gatePick_ = -1;
+    bool pickedThisGate_ = false;
+    std::string lastPressed_;
+    double lastPressAt_ = -1;
+};
+
+} // namespace FashionDuel

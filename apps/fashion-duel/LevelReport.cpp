@@ -1,0 +1,92 @@
+#include "LevelReport.h"
+
+#include "game/core/Controller.h"
+#include "game/core/GameConstants.h"
+#include "game/core/GameManager.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Text.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+namespace FashionDuel {
+
+namespace {
+LevelRecord::Side Read(Controller* c)
+{
+    LevelRecord::Side side;
+    if (!c) return side;
+    if (c->nameText) side.name = c->nameText->text;
+    for (auto& g : c->currentDress) side.garments.push_back(g ? g->name() : std::string{});
+    side.total = c->totalScore;
+    return side;
+}
+
+nlohmann::ordered_json SideJson(const LevelRecord::Side& s)
+{
+    return {{"name", s.name}, {"garments", s.garments}, {"total", s.total}};
+}
+} // namespace
+
+nlohmann::ordered_json LevelRecord::ToJson() const
+{
+    return {{"level", level},   {"template", templateName}, {"player", SideJson(player)}, {"ai", SideJson(ai)},
+            {"winner", winner}, {"coins", coins},           {"likes", likes},            {"next_scene", nextScene}};
+}
+
+std::string LevelRecord::ToText() const
+{
+    return fmt::format("level {:>3} {:<9} {} {:>2} vs {:>2} {:<10} winner {:<6} coins {:>5} likes {:>4} -> {}", level + 1,
+                       templateName, player.name, player.total, ai.total, ai.name, winner, coins, likes, nextScene);
+}
+
+LevelReporter::LevelReporter(Engine::Application& app) : app_(app)
+{
+    subscription_ =
+        app_.Scenes().sceneLoaded.Subscribe([this](Engine::Scene& scene, Engine::LoadSceneMode mode) {
+            // An additive load (the customization screen) opens over the level; it does not end it.
+            if (mode == Engine::LoadSceneMode::Single) OnSceneLoaded(scene);
+        });
+}
+
+LevelReporter::~LevelReporter() { app_.Scenes().sceneLoaded.Unsubscribe(subscription_); }
+
+void LevelReporter::Observe()
+{
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    if (!current_) current_.emplace();
+    LevelRecord& r = *current_;
+    r.level = GameConstants::Instance().selectedLevel;
+    const int index = Controller::levelIndex();
+    if (index >= 0 && index < static_cast<int>(gm->levelPrefabNames.size()))
+        r.templateName = gm->levelPrefabNames[static_cast<std::size_t>(index)];
+    r.player = Read(gm->player.Get());
+    r.ai = Read(gm->aiPlayer1.Get());
+    if (gm->winner) {
+        decided_ = true;
+        r.winner = gm->winner.Get() == gm->player.Get() ? "player" : "ai";
+    }
+    r.likes = GameConstants::Instance().eventLikesCount;
+}
+
+void LevelReporter::OnSceneLoaded(Engine::Scene& scene)
+{
+    if (!current_) return;
+    LevelRecord r = std::move(*current_);
+    current_.reset();
+    if (!decided_) r.winner = "none";
+    decided_ = false;
+    r.coins = GameConstants::Instance().score;
+    r.nextScene = scene.name;
+    finished_.push_back(std::move(r));
+}
+
+std::vector<LevelRecord> LevelReporter::TakeFinished()
+{
+    std::vector<LevelRecord> out;
+    out.swap(finished_);
+    return out;
+}
+
+} // namespace FashionDuel

@@ -1,0 +1,113 @@
+#include "SimSession.h"
+
+#include "Commands.h"
+#include "DataDir.h"
+#include "game/core/GameConstants.h"
+#include "game/core/GameplayScene.h"
+#include "platform/engine/SqliteStore.h"
+#include "platform/engine/UiHit.h"
+#include "platform/sandbox/SandboxPartners.h"
+
+#include <cmath>
+#include <ostream>
+
+namespace FashionDuel {
+
+namespace {
+/// The boot and the quiet second of `--levels 0`.
+constexpr double kIdleSeconds = 1.0;
+/// A level that takes longer than this (in simulated seconds) is stuck: the run stops.
+constexpr double kLevelTimeout = 600.0;
+} // namespace
+
+std::unique_ptr<SimSession> SimSession::Start(const SimOptions& options, Engine::Clock::Mode clock, std::string& error)
+{
+    auto dataDir = ResolveDataDir(options.dataDir, error);
+    if (!dataDir) return nullptr;
+    auto store = Engine::SqliteStore::Open(*dataDir / Engine::SqliteStore::kFileName, error);
+    if (!store) return nullptr;
+
+    std::unique_ptr<SimSession> session(new SimSession());
+    session->options_ = options;
+    Engine::Application::Options appOptions;
+    appOptions.clockMode = clock;
+    appOptions.seed = options.seed;
+    appOptions.echoLog = true;
+    session->app_ = std::make_unique<Engine::Application>(appOptions);
+    Engine::Application& app = *session->app_;
+    session->store_ = store.get();
+    app.SetStore(std::move(store));
+    if (!options.journal.empty() && !app.Journal().Open(options.journal, error)) return nullptr;
+    Sandbox::InstallAll();
+    session->bot_ = Bot::Create(options.bot, options.seed);
+    session->reporter_ = std::make_unique<LevelReporter>(app);
+
+    RegisterGameScenes(app.Scenes());
+    app.Scenes().LoadNow("Gameplay");
+    session->startLevel_ = GameConstants::Instance().selectedLevel;
+    session->framesLeft_ = options.frames ? *options.frames - 1
+                                          : (options.levels == 0 ? std::llround(kIdleSeconds / app.Time().Step()) - 1 : -1);
+    return session;
+}
+
+SimSession::~SimSession()
+{
+    // The reporter listens to the application's scenes; it goes first.
+    reporter_.reset();
+    app_.reset();
+}
+
+void SimSession::Step(std::ostream& out)
+{
+    Engine::Application& app = *app_;
+    if (bot_ && options_.levels > 0)
+        for (auto tap : bot_->Decide(app)) Engine::UiHit::Tap(tap);
+    app.Step();
+    if (framesLeft_ > 0) --framesLeft_;
+    reporter_->Observe();
+    for (auto& record : reporter_->TakeFinished()) Write(record, out);
+}
+
+void SimSession::Write(const LevelRecord& record, std::ostream& out)
+{
+    // A level counts once progress moved on; a restart or rematch plays it again.
+    if (GameConstants::Instance().selectedLevel > record.level) ++levelsPlayed_;
+    if (options_.format == SimFormat::Jsonl) out << record.ToJson().dump() << '\n';
+    else out << record.ToText() << '\n';
+    out.flush();
+}
+
+bool SimSession::Done() const
+{
+    if (app_->hasQuit() || app_->quitRequested()) return true;
+    if (options_.frames) return framesLeft_ <= 0;
+    if (options_.levels == 0) return framesLeft_ <= 0;
+    if (levelsPlayed_ >= options_.levels) return true;
+    // A bot that cannot move on would otherwise spin for ever.
+    return app_->Time().realtimeSinceStartup() > kLevelTimeout * (levelsPlayed_ + 1);
+}
+
+int SimSession::Finish(std::ostream& out, std::ostream& err, double cpuSeconds)
+{
+    Engine::Application& app = *app_;
+    const bool stuck = options_.levels > 0 && !options_.frames && levelsPlayed_ < options_.levels && !app.hasQuit();
+    // The last frame delivers the quit notices, where the game saves.
+    app.Quit();
+    app.Step();
+    SimReport report;
+    report.levelsPlayed = levelsPlayed_;
+    report.frames = app.Time().frameCount();
+    report.simulatedSeconds = app.Time().realtimeSinceStartup();
+    report.cpuSeconds = cpuSeconds;
+    store_->Save();
+    if (!store_->lastError().empty()) return Fail(err, "sim", store_->lastError());
+    if (!options_.journal.empty() && !app.Journal().Close())
+        return Fail(err, "sim", "the journal file " + options_.journal.string() + " could not be written completely");
+    WriteSimSummary(options_, report, out);
+    if (stuck)
+        return Fail(err, "sim",
+                    fmt::format("the {} bot got stuck after {} of {} levels", options_.bot, levelsPlayed_, options_.levels));
+    return kExitSuccess;
+}
+
+} // namespace FashionDuel

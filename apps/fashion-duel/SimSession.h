@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Bot.h"
+#include "LevelReport.h"
+#include "SimCommand.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Clock.h"
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+namespace Engine {
+class SqliteStore;
+}
+
+namespace FashionDuel {
+
+/// One run of the game as `sim` and `play --autoplay` share it: the device store of the
+/// data directory, the journal, the sandbox partners and the game's scenes, stepped frame
+/// by frame with a bot's taps, with one record per finished level.
+class SimSession
+{
+public:
+    /// Null, with the reason in `error`, when the data directory, store or journal cannot be used.
+    static std::unique_ptr<SimSession> Start(const SimOptions& options, Engine::Clock::Mode clock, std::string& error);
+    ~SimSession();
+
+    Engine::Application& app() { return *app_; }
+    const SimOptions& options() const { return options_; }
+    /// Null for a person at the window.
+    Bot* bot() { return bot_.get(); }
+
+    /// Applies the bot's taps, runs one frame and notes finished levels; writes their lines to `out`.
+    void Step(std::ostream& out);
+    /// The requested levels were advanced, or the frame count is used up, or the app quit.
+    bool Done() const;
+    int levelsPlayed() const { return levelsPlayed_; }
+
+    /// Quits (the last frame saves), flushes store and journal, writes the summary.
+    /// The command's exit code; a failure's reason goes to `err`.
+    int Finish(std::ostream& out, std::ostream& err, double cpuSeconds);
+
+private:
+    SimSession() = default;
+    void Write(const LevelRecord& record, std::ostream& out);
+
+    SimOptions options_;
+    std::unique_ptr<Engine::Application> app_;
+    Engine::SqliteStore* store_ = nullptr;
+    std::unique_ptr<Bot> bot_;
+    std::unique_ptr<LevelReporter> reporter_;
+    int levelsPlayed_ = 0;
+    int startLevel_ = 0;
+    std::int64_t framesLeft_ = 0;
+};
+
+} // namespace FashionDuel

@@ -38,7 +38,7 @@ std::unique_ptr<SimSession> SimSession::Start(const SimOptions& options, Engine:
     session->store_ = store.get();
     app.SetStore(std::move(store));
     if (!options.journal.empty() && !app.Journal().Open(options.journal, error)) return nullptr;
-    Sandbox::InstallAll();
+    Sandbox::InstallAll(*dataDir);
     session->bot_ = Bot::Create(options.bot, options.seed);
     session->reporter_ = std::make_unique<LevelReporter>(app);
 

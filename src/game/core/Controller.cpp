@@ -200,7 +200,7 @@ void Controller::CalculateGrades()
     auto* ui = UiManager::Instance();
     if (ui) {
         Show(ui->scoreBoardsPanel, false);
-        for (auto& board : ui->boards)
+        for (Engine::Text* board : {ui->board1.Get(), ui->board2.Get(), ui->board3.Get()})
             if (board) board->text = "0";
     }
     Show(gradingVirtualCam, true);
@@ -215,9 +215,9 @@ void Controller::CalculateGrades()
             expressionSprite[static_cast<std::size_t>(i)]->sprite = g.icon;
     }
     if (ui) {
-        const int values[3] = {Board(s[0]), Board(s[1]), Board(s[2] + s[3])};
-        for (std::size_t b = 0; b < ui->boards.size() && b < 3; ++b)
-            if (ui->boards[b]) ui->boards[b]->text = std::to_string(values[b]);
+        if (ui->board1) ui->board1->text = std::to_string(Board(s[0]));
+        if (ui->board2) ui->board2->text = std::to_string(Board(s[1]));
+        if (ui->board3) ui->board3->text = std::to_string(Board(s[2] + s[3]));
         Show(ui->scoreBoardsPanel, true);
     }
     totalScore = s[0] + s[1] + s[2] + s[3];

@@ -32,6 +32,8 @@ public:
     bool isStarted = false;
     std::vector<std::string> aiNames;
     float likeCounts = 0;
+    /// Set to 3 when the special item is claimed.
+    int spacialItemScore = 0;
     bool canShowLevelCompleteInter = true;
     std::vector<std::string> levelPrefabNames;
     std::vector<Engine::Ref<Engine::GameObject>> spacialItems;

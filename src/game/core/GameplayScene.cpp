@@ -10,6 +10,8 @@
 #include "game/core/SoundsManager.h"
 #include "game/tuning/GadsmeManager.h"
 #include "game/tuning/MyAdsManager.h"
+#include "game/ui/BattleEndingUi.h"
+#include "game/ui/GameplayUi.h"
 #include "game/ui/UiManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Audio.h"
@@ -243,23 +245,9 @@ void BuildGameplayScene(Engine::Scene&)
     GameObject& pickups = Make("Pickups", &itemArea);
     for (auto& item : itemNames) gm.spacialItems.emplace_back(&Make(item, &pickups, {}, false));
 
-    // UI objects the level flow shows and hides.
+    // The UI, with every panel and control the level flow shows and hides.
     GameObject& canvas = Make("Canvas");
-    GameObject& uiObject = Make("UiManager", &canvas);
-    uiObject.SetActive(false);
-    auto& ui = uiObject.AddComponent<UiManager>();
-    ui.startPanel = &Make("StartPanel", &canvas);
-    ui.levelText = &Label("LevelText", ui.startPanel.Get(), "");
-    ui.gamePanel = &Make("GamePanel", &canvas, {}, false);
-    ui.selectionPanel = &Make("SelectionPanel", &canvas, {}, false);
-    GameObject& boardsPanel = Make("ScoreBoardsPanel", &canvas, {}, false);
-    ui.scoreBoardsPanel = &boardsPanel;
-    for (int b = 0; b < 3; ++b) ui.boards[static_cast<std::size_t>(b)] = &Label("Board" + std::to_string(b + 1), &boardsPanel, "0");
-    ui.actionSelectionPanel = &Make("ActionSelectionPanel", &canvas, {}, false);
-    ui.winPanel = &Make("WinPanel", &canvas, {}, false);
-    ui.failPanel = &Make("FailPanel", &canvas, {}, false);
-    ui.bannerBG = &Make("BannerBG", &canvas, {}, false);
-    ui.ratingPanel = &Make("RatingPanel", &canvas, {}, false);
+    UiManager& ui = BuildGameplayUi(canvas);
 
     // Contestants.
     auto& player = Contestant<PlayerControler>("Player", playerX, layout, levelData, itemNames);
@@ -284,17 +272,30 @@ void BuildGameplayScene(Engine::Scene&)
         .onTriggerEnter.Subscribe([gmRef] {
             if (gmRef) gmRef->AiSelectionStart();
         });
+    // Gates and offers open only on the walk, not when the player is moved past them otherwise.
+    auto walking = [gmRef, uiRef] { return gmRef && gmRef->isStarted && uiRef; };
     for (std::size_t g = 0; g < gateZ.size(); ++g) {
         const int gate = static_cast<int>(g) + 1;
-        Trigger("Gate" + std::to_string(gate), &catwalk, playerX, gateZ[g]).onTriggerEnter.Subscribe([uiRef, gate] {
-            if (uiRef) uiRef->EnableSelectionPanel(gate);
+        Trigger("Gate" + std::to_string(gate), &catwalk, playerX, gateZ[g]).onTriggerEnter.Subscribe([=] {
+            if (walking()) uiRef->EnableSelectionPanel(gate);
         });
     }
-    Trigger("EndTrigger", &catwalk, playerX, layout.Get<float>("catwalk.endZ")).onTriggerEnter.Subscribe([gmRef] {
+    // The special-item offer: its volume lies inside the item area, which levels without an item hide.
+    Trigger("SpacialItemTrigger", &itemArea, 0, 0).onTriggerEnter.Subscribe([=] {
+        if (walking()) uiRef->ActivateSpacialItemPanel();
+    });
+    // The perfect-dress offer, once the last gate's panel has closed and before the end.
+    const float endZ = layout.Get<float>("catwalk.endZ");
+    const float perfectDressZ = gateZ.empty() ? endZ : gateZ.back() + (endZ - gateZ.back()) * 0.75f;
+    Trigger("PerfectDressTrigger", &catwalk, playerX, perfectDressZ).onTriggerEnter.Subscribe([=] {
+        if (walking()) uiRef->ActivatePerfectDressPanel();
+    });
+    Trigger("EndTrigger", &catwalk, playerX, endZ).onTriggerEnter.Subscribe([gmRef] {
         if (gmRef) gmRef->GameFinish();
     });
 
-    uiObject.SetActive(true);
+    BuildBattleEndingUi(canvas, ui);
+
     gmObject.SetActive(true);
 }
 

@@ -44,7 +44,12 @@ void Stopwatch::Restart()
 
 std::int64_t Stopwatch::ElapsedMicroseconds() const
 {
-    return ToMicroseconds(RealNow() - start_);
+    return ElapsedMicrosecondsAt(RealNow());
+}
+
+std::int64_t Stopwatch::ElapsedMicrosecondsAt(double realtime) const
+{
+    return ToMicroseconds(realtime - start_);
 }
 
 PerformantParallelActions::PerformantParallelActions()
@@ -70,9 +75,11 @@ void PerformantParallelActions::Tick()
     ticking_ = true;
     // Backwards, so that taking an entry out moves only entries already looked at, and
     // entries appended by a running action wait for the next frame.
+    // The real clock moves once per frame, so one reading serves the whole walk.
+    const double now = RealNow();
     for (std::size_t i = _delayedActions.size(); i-- > 0;) {
         ActionData& entry = _delayedActions[i];
-        const std::int64_t elapsed = entry.stopwatch.ElapsedMicroseconds();
+        const std::int64_t elapsed = entry.stopwatch.ElapsedMicrosecondsAt(now);
         if (!IsDue(elapsed, entry.delay)) continue;
         if (!entry.actionName.empty()) {
             Message::LogFormat(Tag::SDK, "Invoking action '{}', Elapsed {} milliseconds", entry.actionName,

@@ -20,6 +20,8 @@ public:
     void Restart();
     std::int64_t ElapsedMicroseconds() const;
     std::int64_t ElapsedMilliseconds() const { return ElapsedMicroseconds() / 1000; }
+    /// The same against a reading of the real clock taken by the caller.
+    std::int64_t ElapsedMicrosecondsAt(double realtime) const;
 
 private:
     double start_ = 0;

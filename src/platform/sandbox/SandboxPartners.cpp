@@ -11,9 +11,13 @@
 
 namespace Sandbox {
 
-void InstallAll()
+void InstallAll() { InstallAll({}); }
+
+void InstallAll(const std::filesystem::path& dataDir)
 {
-    Partners::Install<Partners::IAndroidBridge>(std::make_shared<SandboxAndroidBridge>());
+    SandboxAndroidBridge::Options bridge;
+    bridge.logDirectory = dataDir;
+    Partners::Install<Partners::IAndroidBridge>(std::make_shared<SandboxAndroidBridge>(bridge));
     Partners::Install<Partners::IAppMetrica>(std::make_shared<SandboxAppMetrica>());
     Partners::Install<Partners::IGameAnalytics>(std::make_shared<SandboxGameAnalytics>());
     Partners::Install<Partners::IMaxSdk>(std::make_shared<SandboxMaxSdk>());

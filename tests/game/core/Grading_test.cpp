@@ -45,9 +45,9 @@ TEST_F(LevelFixture, BoardsShowSlotScoresCappedAtTen)
 {
     BootToStartScreen();
     GradeOutfit(player(), "aaab");
-    EXPECT_EQ(ui().boards[0]->text, "10");
-    EXPECT_EQ(ui().boards[1]->text, "10");
-    EXPECT_EQ(ui().boards[2]->text, "7");
+    EXPECT_EQ(ui().board1->text, "10");
+    EXPECT_EQ(ui().board2->text, "10");
+    EXPECT_EQ(ui().board3->text, "7");
     EXPECT_TRUE(ui().scoreBoardsPanel->activeSelf());
     EXPECT_EQ(player().expressionSprite[0]->sprite, player().happy);
     EXPECT_EQ(player().expressionSprite[3]->sprite, player().smile);

@@ -14,6 +14,10 @@
 using Monetization::Runtime::Utilities::CustomDispatcher;
 using Monetization::Runtime::Utilities::ThreadDispatcher;
 
+// The counting operator new below pairs malloc with free on purpose; once inlined, GCC
+// cannot see that the replaced operators are the pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 // Counts the allocations made by the thread that looks, to show an idle tick makes none.
 thread_local long t_allocations = 0;

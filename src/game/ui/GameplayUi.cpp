@@ -1,0 +1,437 @@
+#include "game/ui/GameplayUi.h"
+
+#include "game/core/SpacialItem.h"
+#include "game/ui/InappReviewManager.h"
+#include "game/ui/ModelsGuaidePanelManager.h"
+#include "game/ui/NewConceptUnlock.h"
+#include "game/ui/RowLayout.h"
+#include "game/ui/UiManager.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Audio.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/RectTransform.h"
+#include "platform/engine/Rendering.h"
+#include "platform/engine/Text.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace {
+
+using Engine::GameObject;
+using Engine::Vec2;
+
+constexpr Engine::Color kWhite{1, 1, 1, 1};
+/// How long the loading curtain covers the start screen, in game seconds: past the 0.15 s
+/// in which the level controller builds the contestants and prepares this UI.
+constexpr float kLoadingSeconds = 0.25f;
+constexpr Vec2 kOptionCell{300, 360};
+constexpr float kOptionSpacing = 30;
+
+/// Compliment pictures and their sounds, same index. The last is never drawn.
+const std::pair<const char*, Engine::AudioClip> kCompliments[] = {
+    {"compliment_gorgeous", {"sfx_compliment_gorgeous", 1.2f}},
+    {"compliment_stunning", {"sfx_compliment_stunning", 1.1f}},
+    {"compliment_fabulous", {"sfx_compliment_fabulous", 1.3f}},
+    {"compliment_iconic", {"sfx_compliment_iconic", 1.0f}},
+    {"compliment_flawless", {"sfx_compliment_flawless", 1.2f}},
+};
+const Engine::AudioClip kClaimSound{"sfx_upgrade_claim", 0.9f};
+/// The revealed pictures of the concepts on offer.
+const char* const kConcepts[] = {"concept_royal_gala", "concept_street_style", "concept_beach_party",
+                                 "concept_space_couture"};
+const char* const kConceptNames[] = {"Royal Gala", "Street Style", "Beach Party", "Space Couture"};
+
+/// The process-wide mixer asset with its two exposed volumes.
+struct GameMixer
+{
+    Engine::AudioMixer mixer{"GameMixer", {"musicVol", "sfxVol"}};
+};
+
+/// Covers the start screen while the level is being prepared, then lets it through.
+class LoadingCurtain : public Engine::Component
+{
+public:
+    Engine::Event<> onLoadingComplete;
+
+protected:
+    void Update() override
+    {
+        elapsed_ += Engine::Application::Current().Time().deltaTime();
+        if (elapsed_ < kLoadingSeconds) return;
+        gameObject().SetActive(false);
+        onLoadingComplete.Raise();
+    }
+
+private:
+    float elapsed_ = 0;
+};
+
+Engine::RectTransform& RectOf(GameObject& o)
+{
+    auto* rect = o.GetComponent<Engine::RectTransform>();
+    return rect ? *rect : o.AddComponent<Engine::RectTransform>();
+}
+
+/// Fills its parent's rectangle.
+GameObject& Stretched(std::string name, GameObject& parent, bool active = true)
+{
+    GameObject& o = Engine::CreateGameObject(std::move(name), &parent);
+    auto& rect = RectOf(o);
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 1};
+    rect.sizeDelta = {0, 0};
+    o.SetActive(active);
+    return o;
+}
+
+/// Centred on `centre`, in pixels from the parent's top-left corner.
+GameObject& Boxed(std::string name, GameObject& parent, Vec2 centre, Vec2 size, bool active = true)
+{
+    GameObject& o = Engine::CreateGameObject(std::move(name), &parent);
+    auto& rect = RectOf(o);
+    rect.anchorMin = rect.anchorMax = {0, 0};
+    rect.anchoredPosition = centre;
+    rect.sizeDelta = size;
+    o.SetActive(active);
+    return o;
+}
+
+Engine::Text& Label(std::string name, GameObject& parent, Vec2 centre, Vec2 size, std::string text, int fontSize)
+{
+    auto& label = Boxed(std::move(name), parent, centre, size).AddComponent<Engine::Text>();
+    label.text = std::move(text);
+    label.fontSize = fontSize;
+    label.color = kWhite;
+    label.alignment = Engine::TextAnchor::MiddleCenter;
+    return label;
+}
+
+Engine::Image& Picture(std::string name, GameObject& parent, Vec2 centre, Vec2 size, std::string sprite,
+                       bool active = true)
+{
+    auto& image = Boxed(std::move(name), parent, centre, size, active).AddComponent<Engine::Image>();
+    image.sprite = std::move(sprite);
+    return image;
+}
+
+GameObject& MakeButton(std::string name, GameObject& parent, Vec2 centre, Vec2 size, std::function<void()> onClick,
+                       bool active = true)
+{
+    GameObject& o = Boxed(std::move(name), parent, centre, size, active);
+    o.AddComponent<Engine::Image>().sprite = "ui_button";
+    auto& button = o.AddComponent<Engine::Button>();
+    if (onClick) button.onClick.Subscribe(std::move(onClick));
+    return o;
+}
+
+void Caption(GameObject& button, std::string text, int fontSize = 44)
+{
+    auto* rect = button.GetComponent<Engine::RectTransform>();
+    const Vec2 size = rect ? rect->sizeDelta : Vec2{};
+    Label("Caption", button, size * 0.5f, size, std::move(text), fontSize);
+}
+
+/// A blocking panel's first child: it takes the taps that no control of the panel takes.
+void Backdrop(GameObject& panel, std::string name)
+{
+    Stretched(std::move(name), panel).AddComponent<Engine::Button>();
+}
+
+Engine::ParticleSystem& Effect(std::string name, GameObject& parent, Vec2 centre, Vec2 size)
+{
+    auto& fx = Boxed(std::move(name), parent, centre, size).AddComponent<Engine::ParticleSystem>();
+    fx.playOnAwake = false;
+    fx.looping = false;
+    fx.duration = 1.5f;
+    fx.startLifetime = 1;
+    return fx;
+}
+
+/// One upgrade: its button with level, price and watch-an-ad icon, and its effect.
+struct Upgrade
+{
+    Engine::Text* level;
+    Engine::Text* price;
+    GameObject* adIcon;
+    Engine::ParticleSystem* effect;
+};
+Upgrade UpgradeButton(std::string name, std::string title, GameObject& parent, Vec2 centre,
+                      std::function<void()> onClick)
+{
+    GameObject& b = MakeButton(name, parent, centre, {380, 180}, std::move(onClick));
+    Label(name + "Title", b, {190, 35}, {360, 50}, std::move(title), 34);
+    Upgrade u{};
+    u.level = &Label(name + "Level", b, {190, 85}, {360, 50}, "", 40);
+    // The price and the ad icon share a place: one of them shows.
+    u.price = &Label(name + "Price", b, {190, 145}, {220, 50}, "", 44);
+    u.adIcon = &Picture(name + "AdIcon", b, {190, 145}, {90, 50}, "ui_watch_ad", false).gameObject();
+    u.effect = &Effect(name + "Effect", parent, centre, {380, 180});
+    return u;
+}
+
+} // namespace
+
+UiManager& BuildGameplayUi(GameObject& canvas)
+{
+    auto& canvasRect = RectOf(canvas);
+    canvasRect.anchorMin = {0, 0};
+    canvasRect.anchorMax = {1, 1};
+    canvasRect.sizeDelta = {0, 0};
+
+    // The controller, bound before it wakes, as a scene file would have it.
+    GameObject& uiObject = Engine::CreateGameObject("UiManager", &canvas);
+    uiObject.SetActive(false);
+    auto& ui = uiObject.AddComponent<UiManager>();
+    Engine::Ref<UiManager> uiRef(&ui);
+    // A control's handler: the operation on this scene's controller, if it is still there.
+    auto call = [uiRef](void (UiManager::*op)()) {
+        return [uiRef, op] {
+            if (uiRef) (uiRef.Get()->*op)();
+        };
+    };
+
+    ui.audioMixer = &Engine::Application::Current().Context<GameMixer>().mixer;
+    auto& sfx = Engine::CreateGameObject("SfxSource", &canvas).AddComponent<Engine::AudioSource>();
+    sfx.playOnAwake = false;
+    ui.sfx_audioSource = &sfx;
+    ui.claimffect = kClaimSound;
+    for (auto& [sprite, sound] : kCompliments) {
+        ui.complementSprites.emplace_back(sprite);
+        ui.complementSfx.push_back(sound);
+    }
+
+    // Head-up display.
+    GameObject& hud = Stretched("HUD", canvas);
+    ui.scoreText = &Label("ScoreText", hud, {190, 90}, {300, 90}, "0", 56);
+    ui.likeCountText = &Label("LikeCountText", hud, {190, 190}, {300, 80}, "0", 44);
+    GameObject& title = Boxed("TitleGroup", hud, {540, 340}, {760, 200}, false);
+    ui.battleName = &Label("BattleName", title, {380, 60}, {760, 90}, "", 60);
+    ui.levelNumber = &Label("LevelNumber", title, {380, 150}, {760, 70}, "", 44);
+    // The settings panel hides when its name is taken; the button brings it back.
+    GameObject& settingButton = MakeButton("SettingButton", hud, {990, 90}, {140, 140}, [uiRef] {
+        if (!uiRef || !uiRef->settingPanel) return;
+        GameObject& panel = *uiRef->settingPanel;
+        if (!panel.activeSelf()) panel.SetActive(true);
+        uiRef->ToggelSetting(panel.GetChild(0));
+    });
+    ui.settingBtn = &settingButton;
+
+    // Start screen.
+    GameObject& start = Stretched("StartPanel", canvas);
+    ui.startPanel = &start;
+    ui.battleNumber = &Label("BattleNumber", start, {540, 470}, {800, 100}, "", 72);
+    ui.levelIcon = &Picture("LevelIcon", start, {540, 640}, {220, 220}, "");
+    Engine::Ref<GameObject> startRef(&start);
+    Caption(MakeButton("TapToPlayButton", start, {540, 1100}, {1080, 700},
+                       [uiRef, startRef] {
+                           if (uiRef) uiRef->StartGame();
+                           if (startRef) startRef->SetActive(false);
+                       }),
+            "TAP TO PLAY", 64);
+    GameObject& ranking = MakeButton("RankingEventButton", start, {130, 1540}, {200, 150},
+                                     call(&UiManager::LoadEvent), false);
+    Caption(ranking, "EVENT", 36);
+    ui.rankingEventBtn = &ranking;
+    GameObject& home = Stretched("HomeUIBtns", start, false);
+    ui.homeUIBtns = &home;
+    Caption(MakeButton("CustomizationButton", home, {950, 1540}, {200, 150}, call(&UiManager::OpenCustomization)),
+            "STYLE", 36);
+    const Upgrade likes = UpgradeButton("LikesUpgradeButton", "LIKES", home, {300, 1740},
+                                        call(&UiManager::UpgradeLikesIndex));
+    ui.likesLevelText = likes.level;
+    ui.likesUpgradePriceText = likes.price;
+    ui.likeUpgradeRwdIcon = likes.adIcon;
+    ui.levlLikesUpEffect = likes.effect;
+    const Upgrade prize = UpgradeButton("PrizeUpgradeButton", "PRIZE", home, {780, 1740},
+                                        call(&UiManager::UpgradePrizeIndex));
+    ui.prizeLevelText = prize.level;
+    ui.prizeUpgradePriceText = prize.price;
+    ui.prizeUpgradeRwdIcon = prize.adIcon;
+    ui.levelPrizeUpEffect = prize.effect;
+
+    // Settings: folded flat until the settings button opens it; child 0 holds its buttons.
+    GameObject& settings = Boxed("SettingPanel", canvas, {880, 640}, {360, 900});
+    settings.AddComponent<Engine::Image>().sprite = "ui_settings_panel";
+    settings.localScale = {1, 0, 1};
+    ui.settingPanel = &settings;
+    GameObject& settingButtons = Stretched("SettingButtons", settings, false);
+    auto toggle = [&](std::string name, std::string caption, Vec2 centre, void (UiManager::*op)()) -> GameObject& {
+        GameObject& b = MakeButton(std::move(name), settingButtons, centre, {300, 100}, call(op));
+        // Child 0 is the off mark, shown while the setting is off.
+        Picture("OffMark", b, {260, 50}, {60, 60}, "ui_off_mark", false);
+        Caption(b, std::move(caption), 40);
+        return b;
+    };
+    ui.hypticsBtn = &toggle("HypticsButton", "HAPTICS", {180, 70}, &UiManager::HypticsBtn);
+    ui.musicBtn = &toggle("MusicButton", "MUSIC", {180, 190}, &UiManager::MusicBtn);
+    ui.sfxBtn = &toggle("SfxButton", "SOUND", {180, 310}, &UiManager::SfxBtn);
+    GameObject& nameInput = Boxed("PlayerNameInput", settingButtons, {180, 430}, {320, 90});
+    nameInput.AddComponent<Engine::Image>().sprite = "ui_input_field";
+    ui.playerName = &Label("PlayerNameText", nameInput, {160, 45}, {300, 80}, "", 40);
+    ui.placeHolder = &Label("PlaceHolder", nameInput, {160, 45}, {300, 80}, "", 32);
+    Caption(MakeButton("CloseSettingButton", settingButtons, {180, 550}, {300, 100},
+                       call(&UiManager::CloseSettingPanel)),
+            "DONE", 40);
+    Caption(MakeButton("ExitButton", settingButtons, {180, 670}, {300, 100}, call(&UiManager::ExitPanel)), "EXIT", 40);
+    Caption(MakeButton("ReloadGameButton", settingButtons, {180, 790}, {300, 100},
+                       call(&UiManager::LoadSplashScene)),
+            "RELOAD", 40);
+
+    // The dress-selection panel.
+    GameObject& selection = Stretched("SelectionPanel", canvas, false);
+    ui.selectionPanel = &selection;
+    auto& bar = Picture("SelectionFillBar", selection, {540, 1190}, {900, 40}, "ui_countdown_bar");
+    bar.type = Engine::ImageType::Filled;
+    bar.fillMethod = Engine::FillMethod::Horizontal;
+    ui.selectionPanelFillBar = &bar;
+    GameObject& row = Boxed("OptionsRow", selection, {540, 1470}, {1020, 380});
+    auto& layout = row.AddComponent<RowLayout>();
+    layout.cellSize = kOptionCell;
+    layout.spacing = kOptionSpacing;
+    const char* const optionNames[] = {"OptionAButton", "OptionBButton", "OptionCButton"};
+    for (int k = 0; k < 3; ++k) {
+        GameObject& option = MakeButton(optionNames[k], row, {}, kOptionCell, [uiRef, k] {
+            if (uiRef) uiRef->UpdateDress(k);
+        });
+        // An option's position is its bottom edge, where the apply button shows over it.
+        RectOf(option).pivot = {0.5f, 1};
+        Picture("Picture", option, kOptionCell * 0.5f, {260, 320}, ""); // child 0: the option's image
+        ui.button[static_cast<std::size_t>(k)] = &option;
+    }
+    layout.Arrange();
+    GameObject& apply = MakeButton("ApplyButton", selection, {540, 1650}, {260, 110}, call(&UiManager::ApplyDress), false);
+    Caption(apply, "APPLY", 44);
+    ui.applyButton = &apply;
+    auto centred = [](GameObject& o) -> Engine::RectTransform& {
+        auto& rect = RectOf(o);
+        rect.anchorMin = rect.anchorMax = {0.5f, 0.5f};
+        rect.anchoredPosition = {};
+        return rect;
+    };
+    GameObject& guide = Picture("GuideMarker", selection, {}, {120, 120}, "ui_guide_marker").gameObject();
+    Picture("GuideAvatar", guide, {60, 60}, {110, 110}, "", false);
+    ui.modleGauideBtn = &centred(guide);
+    GameObject& pointer = Picture("TutorialPointer", selection, {}, {140, 140}, "ui_tutorial_hand", false).gameObject();
+    ui.tutorialBtn = &centred(pointer);
+    // Steps through the gates' slots; kept for testing levels, never shown to players.
+    GameObject& indexButtons = Stretched("IndexButtons", selection, false);
+    MakeButton("PreviousIndexButton", indexButtons, {80, 1000}, {120, 120}, call(&UiManager::PreviousIndex));
+    MakeButton("NextIndexButton", indexButtons, {1000, 1000}, {120, 120}, call(&UiManager::NextIndex));
+
+    // The compliment popup after applying a dress.
+    ui.complement_text = &Picture("ComplementPopup", canvas, {540, 760}, {620, 300}, kCompliments[0].first, false);
+    ui.complement_ParticalEffect = &Effect("ComplementEffect", canvas, {540, 760}, {620, 300});
+
+    // Grading.
+    GameObject& boards = Boxed("ScoreBoardsPanel", canvas, {540, 340}, {900, 220}, false);
+    ui.scoreBoardsPanel = &boards;
+    ui.board1 = &Label("Board1", boards, {150, 110}, {220, 140}, "0", 72);
+    ui.board2 = &Label("Board2", boards, {450, 110}, {220, 140}, "0", 72);
+    ui.board3 = &Label("Board3", boards, {750, 110}, {220, 140}, "0", 72);
+
+    ui.bannerBG = &Picture("BannerBG", canvas, {540, 1845}, {1080, 150}, "ui_banner_backdrop", false).gameObject();
+
+    // Result screens. The final-action and victory panels are filled by the battle ending.
+    ui.actionSelectionPanel = &Stretched("ActionSelectionPanel", canvas, false);
+    ui.winPanel = &Stretched("WinPanel", canvas, false);
+    GameObject& fail = Stretched("FailPanel", canvas, false);
+    ui.failPanel = &fail;
+    Label("FailTitle", fail, {540, 700}, {900, 140}, "YOU LOST", 96);
+    Caption(MakeButton("RematchButton", fail, {540, 1100}, {560, 160}, call(&UiManager::ReMatch)), "REMATCH", 52);
+    Picture("RematchAdIcon", fail, {760, 1100}, {90, 60}, "ui_watch_ad");
+    Caption(MakeButton("NextBattleButton", fail, {540, 1320}, {560, 160}, call(&UiManager::NextBattle)), "NEXT BATTLE",
+            52);
+    Caption(MakeButton("RestartButton", fail, {540, 1520}, {420, 120}, call(&UiManager::RestartLevel)), "RESTART", 44);
+
+    GameObject& conceptPanel = Stretched("ConceptUnlockPanel", canvas, false);
+    Backdrop(conceptPanel, "ConceptBackdropButton");
+    auto& concepts = conceptPanel.AddComponent<NewConceptUnlock>();
+    for (auto* c : kConcepts) concepts.newConceptRenders.emplace_back(c);
+    for (auto* n : kConceptNames) concepts.newConceptNames.emplace_back(n);
+    Picture("ConceptRender", conceptPanel, {540, 800}, {600, 600}, kConcepts[0]);
+    // The panel's continue control, whatever the bar shows.
+    Caption(MakeButton("NextLevelButton", conceptPanel, {540, 1550}, {520, 150}, call(&UiManager::NextLevel)), "NEXT LEVEL",
+            52);
+    ui.conceptUnlockPanel = &conceptPanel;
+
+    GameObject& guidePanel = Stretched("ModelGauidePanel", canvas, false);
+    Backdrop(guidePanel, "ModelGuideBackdropButton");
+    auto& guideManager = guidePanel.AddComponent<ModelsGuaidePanelManager>();
+    Engine::Ref<ModelsGuaidePanelManager> guideRef(&guideManager);
+    Caption(MakeButton("UseHerCollectionButton", guidePanel, {540, 1300}, {560, 160},
+                       [guideRef] {
+                           if (guideRef) guideRef->UseHerCollection();
+                       }),
+            "USE HER STYLE", 48);
+    Caption(MakeButton("NoThanksButton", guidePanel, {540, 1500}, {400, 110},
+                       [guideRef] {
+                           if (guideRef) guideRef->NothanksBtn();
+                       }),
+            "NO THANKS", 40);
+    ui.modelGauidePanel = &guidePanel;
+
+    // Offers during the walk: they pause the game until answered.
+    GameObject& perfect = Stretched("PerfectDressPanel", canvas, false);
+    Backdrop(perfect, "PerfectDressBackdropButton");
+    Label("PerfectDressTitle", perfect, {540, 800}, {900, 140}, "GET THE PERFECT DRESS", 64);
+    Caption(MakeButton("PerfectDressApplyButton", perfect, {540, 1250}, {560, 160}, call(&UiManager::ApplyPerfectDress)),
+            "WATCH AD", 52);
+    Caption(MakeButton("PerfectDressIgnoreButton", perfect, {540, 1450}, {400, 110},
+                       call(&UiManager::IngnorePerfectDress)),
+            "NO THANKS", 40);
+    ui.perfectDressPanel = &perfect;
+
+    GameObject& item = Stretched("SpacialItemPanel", canvas, false);
+    Backdrop(item, "SpacialItemBackdropButton");
+    GameObject& pictures = Boxed("SpacialItemPictures", item, {540, 820}, {420, 420});
+    // Child k - 1 shows item k.
+    for (int k = 1; k <= static_cast<int>(SpacialItem::fairyStick); ++k)
+        Picture("item_" + std::string(ToString(static_cast<SpacialItem>(k))), pictures, {210, 210}, {420, 420},
+                "icon_" + std::string(ToString(static_cast<SpacialItem>(k))), false);
+    ui.spacialItems = &pictures;
+    Caption(MakeButton("SpacialItemApplyButton", item, {540, 1250}, {560, 160}, call(&UiManager::ApplySpacialItem)),
+            "WATCH AD", 52);
+    Caption(MakeButton("SpacialItemIgnoreButton", item, {540, 1450}, {400, 110}, call(&UiManager::IngnoreSpacialItem)),
+            "NO THANKS", 40);
+    ui.spacialItemPanel = &item;
+
+    // The rating panel.
+    GameObject& rating = Stretched("InappReviewPanel", canvas, false);
+    Backdrop(rating, "RatingBackdropButton");
+    auto& review = rating.AddComponent<InappReviewManager>();
+    review.panel = &rating;
+    Engine::Ref<InappReviewManager> reviewRef(&review);
+    Label("RatingTitle", rating, {540, 700}, {900, 140}, "ENJOYING THE GAME?", 64);
+    for (int stars = 1; stars <= 5; ++stars) {
+        GameObject& star = MakeButton("Star" + std::to_string(stars) + "Button", rating,
+                                      {60.0f + 160.0f * static_cast<float>(stars), 900}, {140, 140}, [reviewRef, stars] {
+                                          if (reviewRef) reviewRef->RateGame(stars);
+                                      });
+        review.yellowStars.emplace_back(&Picture("YellowStar", star, {70, 70}, {130, 130}, "ui_star_lit", false).gameObject());
+    }
+    Engine::Ref<GameObject> ratingRef(&rating);
+    Caption(MakeButton("CloseRatePanelButton", rating, {540, 1200}, {420, 120},
+                       [uiRef, ratingRef] {
+                           if (uiRef) uiRef->CloseRatePanel(ratingRef.Get());
+                       }),
+            "LATER", 44);
+    ui.inappReviewPanel = &rating;
+
+    // The exit confirmation, over everything.
+    GameObject& exit = Stretched("ExitPanel", canvas, false);
+    Backdrop(exit, "ExitBackdropButton");
+    Label("ExitTitle", exit, {540, 800}, {900, 140}, "LEAVE THE GAME?", 64);
+    Caption(MakeButton("AcceptExitButton", exit, {540, 1000}, {420, 140}, call(&UiManager::AcceptExit)), "YES", 52);
+    Caption(MakeButton("DeclineExitButton", exit, {540, 1200}, {420, 140}, call(&UiManager::DeclineExit)), "NO", 52);
+    ui.exitPanel = &exit;
+
+    GameObject& loading = Stretched("LoadingPanel", canvas);
+    Backdrop(loading, "LoadingBackdropButton");
+    loading.AddComponent<LoadingCurtain>().onLoadingComplete.Subscribe(call(&UiManager::CompleteLoading));
+
+    uiObject.SetActive(true);
+    return ui;
+}

@@ -21,6 +21,8 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/VirtualCamera.h"
 
+#include <memory>
+
 namespace {
 
 using Engine::GameObject;
@@ -272,8 +274,11 @@ void BuildGameplayScene(Engine::Scene&)
         .onTriggerEnter.Subscribe([gmRef] {
             if (gmRef) gmRef->AiSelectionStart();
         });
-    // Gates and offers open only on the walk, not when the player is moved past them otherwise.
-    auto walking = [gmRef, uiRef] { return gmRef && gmRef->isStarted && uiRef; };
+    // Gates and offers open only on the walk, from tap to play to the end of the catwalk, not
+    // when the player is moved past them otherwise (the fight, the ending).
+    auto walkEnded = std::make_shared<bool>(false);
+    GameManager::OnGameFinish().Subscribe(gm, [walkEnded] { *walkEnded = true; });
+    auto walking = [gmRef, uiRef, walkEnded] { return gmRef && gmRef->isStarted && !*walkEnded && uiRef; };
     for (std::size_t g = 0; g < gateZ.size(); ++g) {
         const int gate = static_cast<int>(g) + 1;
         Trigger("Gate" + std::to_string(gate), &catwalk, playerX, gateZ[g]).onTriggerEnter.Subscribe([=] {

@@ -99,7 +99,8 @@ GameObject& Boxed(std::string name, GameObject& parent, Vec2 centre, Vec2 size, 
     return o;
 }
 
-Engine::Text& Label(std::string name, GameObject& parent, Vec2 centre, Vec2 size, std::string text, int fontSize)
+Engine::Text& Label(std::string name, GameObject& parent, Vec2 centre, Vec2 size, std::string text,
+                    int fontSize)
 {
     auto& label = Boxed(std::move(name), parent, centre, size).AddComponent<Engine::Text>();
     label.text = std::move(text);
@@ -117,8 +118,8 @@ Engine::Image& Picture(std::string name, GameObject& parent, Vec2 centre, Vec2 s
     return image;
 }
 
-GameObject& MakeButton(std::string name, GameObject& parent, Vec2 centre, Vec2 size, std::function<void()> onClick,
-                       bool active = true)
+GameObject& MakeButton(std::string name, GameObject& parent, Vec2 centre, Vec2 size,
+                       std::function<void()> onClick, bool active = true)
 {
     GameObject& o = Boxed(std::move(name), parent, centre, size, active);
     o.AddComponent<Engine::Image>().sprite = "ui_button";
@@ -231,22 +232,23 @@ UiManager& BuildGameplayUi(GameObject& canvas)
                            if (startRef) startRef->SetActive(false);
                        }),
             "TAP TO PLAY", 64);
-    GameObject& ranking = MakeButton("RankingEventButton", start, {130, 1540}, {200, 150},
-                                     call(&UiManager::LoadEvent), false);
+    GameObject& ranking =
+        MakeButton("RankingEventButton", start, {130, 1540}, {200, 150}, call(&UiManager::LoadEvent), false);
     Caption(ranking, "EVENT", 36);
     ui.rankingEventBtn = &ranking;
     GameObject& home = Stretched("HomeUIBtns", start, false);
     ui.homeUIBtns = &home;
-    Caption(MakeButton("CustomizationButton", home, {950, 1540}, {200, 150}, call(&UiManager::OpenCustomization)),
-            "STYLE", 36);
-    const Upgrade likes = UpgradeButton("LikesUpgradeButton", "LIKES", home, {300, 1740},
-                                        call(&UiManager::UpgradeLikesIndex));
+    Caption(
+        MakeButton("CustomizationButton", home, {950, 1540}, {200, 150}, call(&UiManager::OpenCustomization)),
+        "STYLE", 36);
+    const Upgrade likes =
+        UpgradeButton("LikesUpgradeButton", "LIKES", home, {300, 1740}, call(&UiManager::UpgradeLikesIndex));
     ui.likesLevelText = likes.level;
     ui.likesUpgradePriceText = likes.price;
     ui.likeUpgradeRwdIcon = likes.adIcon;
     ui.levlLikesUpEffect = likes.effect;
-    const Upgrade prize = UpgradeButton("PrizeUpgradeButton", "PRIZE", home, {780, 1740},
-                                        call(&UiManager::UpgradePrizeIndex));
+    const Upgrade prize =
+        UpgradeButton("PrizeUpgradeButton", "PRIZE", home, {780, 1740}, call(&UiManager::UpgradePrizeIndex));
     ui.prizeLevelText = prize.level;
     ui.prizeUpgradePriceText = prize.price;
     ui.prizeUpgradeRwdIcon = prize.adIcon;
@@ -258,7 +260,8 @@ UiManager& BuildGameplayUi(GameObject& canvas)
     settings.localScale = {1, 0, 1};
     ui.settingPanel = &settings;
     GameObject& settingButtons = Stretched("SettingButtons", settings, false);
-    auto toggle = [&](std::string name, std::string caption, Vec2 centre, void (UiManager::*op)()) -> GameObject& {
+    auto toggle = [&](std::string name, std::string caption, Vec2 centre,
+                      void (UiManager::*op)()) -> GameObject& {
         GameObject& b = MakeButton(std::move(name), settingButtons, centre, {300, 100}, call(op));
         // Child 0 is the off mark, shown while the setting is off.
         Picture("OffMark", b, {260, 50}, {60, 60}, "ui_off_mark", false);
@@ -275,7 +278,8 @@ UiManager& BuildGameplayUi(GameObject& canvas)
     Caption(MakeButton("CloseSettingButton", settingButtons, {180, 550}, {300, 100},
                        call(&UiManager::CloseSettingPanel)),
             "DONE", 40);
-    Caption(MakeButton("ExitButton", settingButtons, {180, 670}, {300, 100}, call(&UiManager::ExitPanel)), "EXIT", 40);
+    Caption(MakeButton("ExitButton", settingButtons, {180, 670}, {300, 100}, call(&UiManager::ExitPanel)),
+            "EXIT", 40);
     Caption(MakeButton("ReloadGameButton", settingButtons, {180, 790}, {300, 100},
                        call(&UiManager::LoadSplashScene)),
             "RELOAD", 40);
@@ -302,7 +306,8 @@ UiManager& BuildGameplayUi(GameObject& canvas)
         ui.button[static_cast<std::size_t>(k)] = &option;
     }
     layout.Arrange();
-    GameObject& apply = MakeButton("ApplyButton", selection, {540, 1650}, {260, 110}, call(&UiManager::ApplyDress), false);
+    GameObject& apply =
+        MakeButton("ApplyButton", selection, {540, 1650}, {260, 110}, call(&UiManager::ApplyDress), false);
     Caption(apply, "APPLY", 44);
     ui.applyButton = &apply;
     auto centred = [](GameObject& o) -> Engine::RectTransform& {
@@ -314,7 +319,8 @@ UiManager& BuildGameplayUi(GameObject& canvas)
     GameObject& guide = Picture("GuideMarker", selection, {}, {120, 120}, "ui_guide_marker").gameObject();
     Picture("GuideAvatar", guide, {60, 60}, {110, 110}, "", false);
     ui.modleGauideBtn = &centred(guide);
-    GameObject& pointer = Picture("TutorialPointer", selection, {}, {140, 140}, "ui_tutorial_hand", false).gameObject();
+    GameObject& pointer =
+        Picture("TutorialPointer", selection, {}, {140, 140}, "ui_tutorial_hand", false).gameObject();
     ui.tutorialBtn = &centred(pointer);
     // Steps through the gates' slots; kept for testing levels, never shown to players.
     GameObject& indexButtons = Stretched("IndexButtons", selection, false);
@@ -322,7 +328,8 @@ UiManager& BuildGameplayUi(GameObject& canvas)
     MakeButton("NextIndexButton", indexButtons, {1000, 1000}, {120, 120}, call(&UiManager::NextIndex));
 
     // The compliment popup after applying a dress.
-    ui.complement_text = &Picture("ComplementPopup", canvas, {540, 760}, {620, 300}, kCompliments[0].first, false);
+    ui.complement_text =
+        &Picture("ComplementPopup", canvas, {540, 760}, {620, 300}, kCompliments[0].first, false);
     ui.complement_ParticalEffect = &Effect("ComplementEffect", canvas, {540, 760}, {620, 300});
 
     // Grading.
@@ -332,7 +339,8 @@ UiManager& BuildGameplayUi(GameObject& canvas)
     ui.board2 = &Label("Board2", boards, {450, 110}, {220, 140}, "0", 72);
     ui.board3 = &Label("Board3", boards, {750, 110}, {220, 140}, "0", 72);
 
-    ui.bannerBG = &Picture("BannerBG", canvas, {540, 1845}, {1080, 150}, "ui_banner_backdrop", false).gameObject();
+    ui.bannerBG =
+        &Picture("BannerBG", canvas, {540, 1845}, {1080, 150}, "ui_banner_backdrop", false).gameObject();
 
     // Result screens. The final-action and victory panels are filled by the battle ending.
     ui.actionSelectionPanel = &Stretched("ActionSelectionPanel", canvas, false);
@@ -340,21 +348,25 @@ UiManager& BuildGameplayUi(GameObject& canvas)
     GameObject& fail = Stretched("FailPanel", canvas, false);
     ui.failPanel = &fail;
     Label("FailTitle", fail, {540, 700}, {900, 140}, "YOU LOST", 96);
-    Caption(MakeButton("RematchButton", fail, {540, 1100}, {560, 160}, call(&UiManager::ReMatch)), "REMATCH", 52);
-    Picture("RematchAdIcon", fail, {760, 1100}, {90, 60}, "ui_watch_ad");
-    Caption(MakeButton("NextBattleButton", fail, {540, 1320}, {560, 160}, call(&UiManager::NextBattle)), "NEXT BATTLE",
+    Caption(MakeButton("RematchButton", fail, {540, 1100}, {560, 160}, call(&UiManager::ReMatch)), "REMATCH",
             52);
-    Caption(MakeButton("RestartButton", fail, {540, 1520}, {420, 120}, call(&UiManager::RestartLevel)), "RESTART", 44);
+    Picture("RematchAdIcon", fail, {760, 1100}, {90, 60}, "ui_watch_ad");
+    Caption(MakeButton("NextBattleButton", fail, {540, 1320}, {560, 160}, call(&UiManager::NextBattle)),
+            "NEXT BATTLE", 52);
+    Caption(MakeButton("RestartButton", fail, {540, 1520}, {420, 120}, call(&UiManager::RestartLevel)),
+            "RESTART", 44);
 
     GameObject& conceptPanel = Stretched("ConceptUnlockPanel", canvas, false);
     Backdrop(conceptPanel, "ConceptBackdropButton");
     auto& concepts = conceptPanel.AddComponent<NewConceptUnlock>();
-    for (auto* c : kConcepts) concepts.newConceptRenders.emplace_back(c);
-    for (auto* n : kConceptNames) concepts.newConceptNames.emplace_back(n);
+    for (auto* c : kConcepts)
+        concepts.newConceptRenders.emplace_back(c);
+    for (auto* n : kConceptNames)
+        concepts.newConceptNames.emplace_back(n);
     Picture("ConceptRender", conceptPanel, {540, 800}, {600, 600}, kConcepts[0]);
     // The panel's continue control, whatever the bar shows.
-    Caption(MakeButton("NextLevelButton", conceptPanel, {540, 1550}, {520, 150}, call(&UiManager::NextLevel)), "NEXT LEVEL",
-            52);
+    Caption(MakeButton("NextLevelButton", conceptPanel, {540, 1550}, {520, 150}, call(&UiManager::NextLevel)),
+            "NEXT LEVEL", 52);
     ui.conceptUnlockPanel = &conceptPanel;
 
     GameObject& guidePanel = Stretched("ModelGauidePanel", canvas, false);
@@ -377,7 +389,8 @@ UiManager& BuildGameplayUi(GameObject& canvas)
     GameObject& perfect = Stretched("PerfectDressPanel", canvas, false);
     Backdrop(perfect, "PerfectDressBackdropButton");
     Label("PerfectDressTitle", perfect, {540, 800}, {900, 140}, "GET THE PERFECT DRESS", 64);
-    Caption(MakeButton("PerfectDressApplyButton", perfect, {540, 1250}, {560, 160}, call(&UiManager::ApplyPerfectDress)),
+    Caption(MakeButton("PerfectDressApplyButton", perfect, {540, 1250}, {560, 160},
+                       call(&UiManager::ApplyPerfectDress)),
             "WATCH AD", 52);
     Caption(MakeButton("PerfectDressIgnoreButton", perfect, {540, 1450}, {400, 110},
                        call(&UiManager::IngnorePerfectDress)),
@@ -389,12 +402,14 @@ UiManager& BuildGameplayUi(GameObject& canvas)
     GameObject& pictures = Boxed("SpacialItemPictures", item, {540, 820}, {420, 420});
     // Child k - 1 shows item k.
     for (int k = 1; k <= static_cast<int>(SpacialItem::fairyStick); ++k)
-        Picture("item_" + std::string(ToString(static_cast<SpacialItem>(k))), pictures, {210, 210}, {420, 420},
-                "icon_" + std::string(ToString(static_cast<SpacialItem>(k))), false);
+        Picture("item_" + std::string(ToString(static_cast<SpacialItem>(k))), pictures, {210, 210},
+                {420, 420}, "icon_" + std::string(ToString(static_cast<SpacialItem>(k))), false);
     ui.spacialItems = &pictures;
-    Caption(MakeButton("SpacialItemApplyButton", item, {540, 1250}, {560, 160}, call(&UiManager::ApplySpacialItem)),
+    Caption(MakeButton("SpacialItemApplyButton", item, {540, 1250}, {560, 160},
+                       call(&UiManager::ApplySpacialItem)),
             "WATCH AD", 52);
-    Caption(MakeButton("SpacialItemIgnoreButton", item, {540, 1450}, {400, 110}, call(&UiManager::IngnoreSpacialItem)),
+    Caption(MakeButton("SpacialItemIgnoreButton", item, {540, 1450}, {400, 110},
+                       call(&UiManager::IngnoreSpacialItem)),
             "NO THANKS", 40);
     ui.spacialItemPanel = &item;
 
@@ -406,11 +421,13 @@ UiManager& BuildGameplayUi(GameObject& canvas)
     Engine::Ref<InappReviewManager> reviewRef(&review);
     Label("RatingTitle", rating, {540, 700}, {900, 140}, "ENJOYING THE GAME?", 64);
     for (int stars = 1; stars <= 5; ++stars) {
-        GameObject& star = MakeButton("Star" + std::to_string(stars) + "Button", rating,
-                                      {60.0f + 160.0f * static_cast<float>(stars), 900}, {140, 140}, [reviewRef, stars] {
-                                          if (reviewRef) reviewRef->RateGame(stars);
-                                      });
-        review.yellowStars.emplace_back(&Picture("YellowStar", star, {70, 70}, {130, 130}, "ui_star_lit", false).gameObject());
+        GameObject& star =
+            MakeButton("Star" + std::to_string(stars) + "Button", rating,
+                       {60.0f + 160.0f * static_cast<float>(stars), 900}, {140, 140}, [reviewRef, stars] {
+                           if (reviewRef) reviewRef->RateGame(stars);
+                       });
+        review.yellowStars.emplace_back(
+            &Picture("YellowStar", star, {70, 70}, {130, 130}, "ui_star_lit", false).gameObject());
     }
     Engine::Ref<GameObject> ratingRef(&rating);
     Caption(MakeButton("CloseRatePanelButton", rating, {540, 1200}, {420, 120},
@@ -424,8 +441,10 @@ UiManager& BuildGameplayUi(GameObject& canvas)
     GameObject& exit = Stretched("ExitPanel", canvas, false);
     Backdrop(exit, "ExitBackdropButton");
     Label("ExitTitle", exit, {540, 800}, {900, 140}, "LEAVE THE GAME?", 64);
-    Caption(MakeButton("AcceptExitButton", exit, {540, 1000}, {420, 140}, call(&UiManager::AcceptExit)), "YES", 52);
-    Caption(MakeButton("DeclineExitButton", exit, {540, 1200}, {420, 140}, call(&UiManager::DeclineExit)), "NO", 52);
+    Caption(MakeButton("AcceptExitButton", exit, {540, 1000}, {420, 140}, call(&UiManager::AcceptExit)),
+            "YES", 52);
+    Caption(MakeButton("DeclineExitButton", exit, {540, 1200}, {420, 140}, call(&UiManager::DeclineExit)),
+            "NO", 52);
     ui.exitPanel = &exit;
 
     GameObject& loading = Stretched("LoadingPanel", canvas);

@@ -6,7 +6,8 @@ void InappReviewManager::RateGame(int starsGiven)
 {
     for (std::size_t i = 0; i < yellowStars.size(); ++i)
         if (yellowStars[i]) yellowStars[i]->SetActive(static_cast<int>(i) < starsGiven);
-    Engine::Debug::LogFormat("[InappReviewManager] rated {} stars; the review flow is not wired in yet", starsGiven);
+    Engine::Debug::LogFormat("[InappReviewManager] rated {} stars; the review flow is not wired in yet",
+                             starsGiven);
 }
 
 void InappReviewManager::TurnoffPanel()

@@ -18,4 +18,7 @@ void ModelsGuaidePanelManager::NothanksBtn()
     gameObject().SetActive(false);
 }
 
-void ModelsGuaidePanelManager::OnDisable() { Engine::SetTimeScale(1); }
+void ModelsGuaidePanelManager::OnDisable()
+{
+    Engine::SetTimeScale(1);
+}

@@ -76,9 +76,15 @@ void MoveTo(Engine::GameObject& o, Engine::Vec2 screenPoint)
 
 } // namespace UiManagerSupport
 
-UiManager* UiManager::Instance() { return Engine::Application::Current().Context<UiManagerState>().instance; }
+UiManager* UiManager::Instance()
+{
+    return Engine::Application::Current().Context<UiManagerState>().instance;
+}
 
-void UiManager::Awake() { Engine::Application::Current().Context<UiManagerState>().instance = this; }
+void UiManager::Awake()
+{
+    Engine::Application::Current().Context<UiManagerState>().instance = this;
+}
 
 void UiManager::Start()
 {
@@ -115,7 +121,10 @@ void UiManager::Init()
     ShowObjectOf(tutorialBtn, isTutorial);
 }
 
-void UiManager::CompleteLoading() { Show(homeUIBtns, SelectedLevel() > 0); }
+void UiManager::CompleteLoading()
+{
+    Show(homeUIBtns, SelectedLevel() > 0);
+}
 
 void UiManager::StartGame()
 {
@@ -163,7 +172,8 @@ void UiManager::ManageButtonSprites()
     if (!button[0]) return;
     // Option A comes first or second, never third; B and C keep their order.
     button[0]->SetSiblingIndex(Engine::RandomRange(0, 2));
-    if (auto* row = button[0]->parent() ? button[0]->parent()->GetComponent<RowLayout>() : nullptr) row->Arrange();
+    if (auto* row = button[0]->parent() ? button[0]->parent()->GetComponent<RowLayout>() : nullptr)
+        row->Arrange();
 }
 
 Engine::Routine UiManager::EnableSelectionPanel()
@@ -187,6 +197,10 @@ Engine::Routine UiManager::EnableSelectionPanel()
             selectionPanelFillBar->SetFillAmount(selectionPanelFillBar->fillAmount() - kCountdownStep);
     }
 
+    // A blocking panel opened over a closing selection gives its time back first; closing
+    // under it would start the game under the panel and leave it a stale time to restore.
+    if (Engine::TimeScale() == 0) co_await Engine::WaitUntil{[] { return Engine::TimeScale() != 0; }};
+
     if (modleGauideBtn) modleGauideBtn->anchoredPosition = {};
     if (isTutorial && tutorialBtn) tutorialBtn->anchoredPosition = {};
     Show(selectionPanel, false);
@@ -208,7 +222,8 @@ void UiManager::PreviousIndex()
 void UiManager::UpdateDress(int choice)
 {
     if (choice < 0 || choice >= static_cast<int>(button.size())) {
-        Engine::Debug::LogWarningFormat("UiManager: there is no option {}; the option buttons pass 0, 1 or 2", choice);
+        Engine::Debug::LogWarningFormat("UiManager: there is no option {}; the option buttons pass 0, 1 or 2",
+                                        choice);
         return;
     }
     auto* gm = GameManager::Instance();
@@ -233,7 +248,8 @@ void UiManager::ApplyDress()
         complementIndex = Engine::RandomRange(0, static_cast<int>(complementSprites.size()) - 1);
         const auto index = static_cast<std::size_t>(complementIndex);
         if (complement_text) complement_text->sprite = complementSprites[index];
-        if (sfx_audioSource && index < complementSfx.size()) sfx_audioSource->PlayOneShot(complementSfx[index]);
+        if (sfx_audioSource && index < complementSfx.size())
+            sfx_audioSource->PlayOneShot(complementSfx[index]);
         ShowObjectOf(complement_text, true);
     }
     if (complement_ParticalEffect) complement_ParticalEffect->Play();
@@ -247,7 +263,10 @@ void UiManager::ApplyDress()
     Invoke("DisableComplement", kComplementSeconds, [this] { DisableComplement(); });
 }
 
-void UiManager::DisableComplement() { ShowObjectOf(complement_text, false); }
+void UiManager::DisableComplement()
+{
+    ShowObjectOf(complement_text, false);
+}
 
 void UiManager::OnAiSelectionComplete()
 {
@@ -291,7 +310,10 @@ void UiManager::ActivatePerfectDressPanel()
     Engine::SetTimeScale(0);
 }
 
-void UiManager::ApplyPerfectDress() { AskForReward(&UiManager::PerfectDressRewarded); }
+void UiManager::ApplyPerfectDress()
+{
+    AskForReward(&UiManager::PerfectDressRewarded);
+}
 
 void UiManager::PerfectDressRewarded()
 {
@@ -309,7 +331,10 @@ Engine::Routine UiManager::ApplayCompleteDress()
     }
 }
 
-void UiManager::IngnorePerfectDress() { DeactivatePerfectDressPanel(); }
+void UiManager::IngnorePerfectDress()
+{
+    DeactivatePerfectDressPanel();
+}
 
 void UiManager::DeactivatePerfectDressPanel()
 {
@@ -337,7 +362,10 @@ void UiManager::ActivateSpacialItemPanel()
     Invoke("DeactivateSpacialItemPanel", kSpacialItemPanelSeconds, [this] { DeactivateSpacialItemPanel(); });
 }
 
-void UiManager::ApplySpacialItem() { AskForReward(&UiManager::SpacialItemRewarded); }
+void UiManager::ApplySpacialItem()
+{
+    AskForReward(&UiManager::SpacialItemRewarded);
+}
 
 void UiManager::SpacialItemRewarded()
 {
@@ -351,7 +379,10 @@ void UiManager::SpacialItemRewarded()
     Engine::SetTimeScale(1);
 }
 
-void UiManager::IngnoreSpacialItem() { DeactivateSpacialItemPanel(); }
+void UiManager::IngnoreSpacialItem()
+{
+    DeactivateSpacialItemPanel();
+}
 
 void UiManager::DeactivateSpacialItemPanel()
 {

@@ -33,7 +33,10 @@ void ShowOffMark(const Engine::Ref<Engine::GameObject>& toggle, bool off)
     if (auto* mark = toggle ? toggle->GetChild(0) : nullptr) mark->SetActive(off);
 }
 
-Engine::SceneManager& Scenes() { return Engine::Application::Current().Scenes(); }
+Engine::SceneManager& Scenes()
+{
+    return Engine::Application::Current().Scenes();
+}
 
 void Play(const Engine::Ref<Engine::ParticleSystem>& effect)
 {
@@ -41,7 +44,10 @@ void Play(const Engine::Ref<Engine::ParticleSystem>& effect)
 }
 } // namespace
 
-bool UiManager::CanLeave() { return !Scenes().HasPending(); }
+bool UiManager::CanLeave()
+{
+    return !Scenes().HasPending();
+}
 
 void UiManager::Update()
 {
@@ -62,7 +68,8 @@ void UiManager::UpdateSettings()
     ShowOffMark(hypticsBtn, !record.isHypticsOn);
     ShowOffMark(musicBtn, !record.isMusicOn);
     ShowOffMark(sfxBtn, !record.isSfxOn);
-    if (placeHolder) placeHolder->text = record.playerName == kDefaultPlayerName ? kPlayerNameHint : record.playerName;
+    if (placeHolder)
+        placeHolder->text = record.playerName == kDefaultPlayerName ? kPlayerNameHint : record.playerName;
     SetMixerVolume(kMusicVolume, record.isMusicOn);
     SetMixerVolume(kSfxVolume, record.isSfxOn);
 }
@@ -108,7 +115,8 @@ void UiManager::ToggelSetting(Engine::GameObject* btns)
             });
     } else {
         if (btns) btns->SetActive(false);
-        Engine::DOScale(*settingPanel, Engine::Vec3{1, 0, 1}, kSettingFoldSeconds)->SetEase(Engine::Ease::InQuad);
+        Engine::DOScale(*settingPanel, Engine::Vec3{1, 0, 1}, kSettingFoldSeconds)
+            ->SetEase(Engine::Ease::InQuad);
         isSettingOn = false;
     }
 }
@@ -139,7 +147,10 @@ void UiManager::ExitPanel()
     Engine::SetTimeScale(0);
 }
 
-void UiManager::AcceptExit() { Engine::Platform::Get().Quit(); }
+void UiManager::AcceptExit()
+{
+    Engine::Platform::Get().Quit();
+}
 
 void UiManager::DeclineExit()
 {
@@ -175,7 +186,10 @@ void UiManager::RestartLevel()
     Scenes().LoadScene("Gameplay");
 }
 
-void UiManager::ReMatch() { AskForReward(&UiManager::RematchRewarded); }
+void UiManager::ReMatch()
+{
+    AskForReward(&UiManager::RematchRewarded);
+}
 
 void UiManager::RematchRewarded()
 {
@@ -277,7 +291,8 @@ void UiManager::CloseRatePanel(Engine::GameObject* tobj)
 
 void UiManager::EnableConceptUnlockPanel()
 {
-    const auto* concepts = conceptUnlockPanel ? conceptUnlockPanel->GetComponent<NewConceptUnlock>() : nullptr;
+    const auto* concepts =
+        conceptUnlockPanel ? conceptUnlockPanel->GetComponent<NewConceptUnlock>() : nullptr;
     const int count = concepts ? static_cast<int>(concepts->newConceptRenders.size()) : 0;
     if (GameConstants::Instance().conceptUnlockIndex < count) {
         Show(conceptUnlockPanel, true);

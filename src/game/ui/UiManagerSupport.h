@@ -18,18 +18,21 @@ inline void Show(const Engine::Ref<Engine::GameObject>& o, bool on)
     if (o) o->SetActive(on);
 }
 
-template <class C>
-void ShowObjectOf(const Engine::Ref<C>& c, bool on)
+template <class C> void ShowObjectOf(const Engine::Ref<C>& c, bool on)
 {
     if (c) c->gameObject().SetActive(on);
 }
 
-inline int SelectedLevel() { return GameConstants::Instance().selectedLevel; }
+inline int SelectedLevel()
+{
+    return GameConstants::Instance().selectedLevel;
+}
 
 /// A GameAnalytics design event: `prefix` followed by the 0-based level.
 inline void DesignEvent(std::string_view prefix)
 {
-    Partners::Get<Partners::IGameAnalytics>().NewDesignEvent(std::string(prefix) + std::to_string(SelectedLevel()));
+    Partners::Get<Partners::IGameAnalytics>().NewDesignEvent(std::string(prefix) +
+                                                             std::to_string(SelectedLevel()));
 }
 
 /// Where a UI element is on screen: its pivot (for an object without a RectTransform, the

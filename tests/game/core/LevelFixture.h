@@ -13,10 +13,9 @@
 #include "platform/engine/Text.h"
 #include "platform/sandbox/SandboxPartners.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -52,7 +51,8 @@ struct LevelFixture : ::testing::Test
     {
         app.Scenes().LoadNow("Gameplay");
         ASSERT_NE(GameManager::Instance(), nullptr);
-        ASSERT_TRUE(app.RunUntil([&] { return gm().player && gm().player->lvl_Player && !Shown("LoadingPanel"); }, 120));
+        ASSERT_TRUE(app.RunUntil(
+            [&] { return gm().player && gm().player->lvl_Player && !Shown("LoadingPanel"); }, 120));
     }
 
     /// The active scene object called `name`, or null.
@@ -137,7 +137,8 @@ struct LevelFixture : ::testing::Test
     std::vector<std::string> DesignEvents()
     {
         std::vector<std::string> out;
-        for (auto& call : app.Journal().Calls("GameAnalytics", "design")) out.push_back(call["args"]["event"]);
+        for (auto& call : app.Journal().Calls("GameAnalytics", "design"))
+            out.push_back(call["args"]["event"]);
         return out;
     }
     bool DesignEventSent(std::string_view event)

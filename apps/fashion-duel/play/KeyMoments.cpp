@@ -1,0 +1,55 @@
+#include "play/KeyMoments.h"
+
+#include "game/core/GameConstants.h"
+#include "game/core/GameManager.h"
+#include "game/ui/UiManager.h"
+
+#include <fmt/format.h>
+
+namespace FashionDuel::Play {
+
+namespace {
+/// Frames each moment stays on screen before its picture: past the loading curtain, the
+/// options' pictures, the boards' first counts, the result panel's entrance.
+constexpr std::array<int, KeyMoments::kNames.size()> kSettleFrames{30, 15, 60, 10};
+
+bool Shown(const Engine::Ref<Engine::GameObject>& o)
+{
+    return o && o->activeInHierarchy();
+}
+} // namespace
+
+std::string KeyMoment::FileName() const
+{
+    return fmt::format("level{}-{}.png", level, name);
+}
+
+std::optional<KeyMoment> KeyMoments::Observe()
+{
+    UiManager* ui = UiManager::Instance();
+    if (!ui) return std::nullopt;
+    if (scene_.Get() != ui) {
+        // A new level scene: its moments come again.
+        scene_ = ui;
+        shownFrames_.fill(0);
+        taken_.fill(false);
+    }
+    const GameManager* gm = GameManager::Instance();
+    const std::array<bool, kNames.size()> now{
+        Shown(ui->startPanel) && gm && !gm->isStarted,
+        Shown(ui->selectionPanel),
+        Shown(ui->scoreBoardsPanel),
+        Shown(ui->winPanel) || Shown(ui->failPanel),
+    };
+    std::optional<KeyMoment> moment;
+    for (std::size_t i = 0; i < kNames.size(); ++i) {
+        shownFrames_[i] = now[i] ? shownFrames_[i] + 1 : 0;
+        if (!moment && !taken_[i] && shownFrames_[i] >= kSettleFrames[i]) {
+            taken_[i] = true;
+            moment = KeyMoment{kNames[i], GameConstants::Instance().selectedLevel + 1};
+        }
+    }
+    return moment;
+}
+
+} // namespace FashionDuel::Play

@@ -1,17 +1,14 @@
 #pragma once
 
-#include "monetization/sdk/ILoggerService.h"
+#include "monetization/sdk/ConsoleLoggerService.h"
 
 namespace Monetization::Runtime::Logger {
 
 /// In the editor: the engine console, as "[tag] message".
-class MonetizationLoggerEditor : public ILoggerService
+class MonetizationLoggerEditor : public ConsoleLoggerService
 {
 public:
-    void Log(Tag tag, std::string_view message) override;
-    void LogWarning(Tag tag, std::string_view message) override;
-    void LogError(Tag tag, std::string_view message) override;
-    void LogException(Tag tag, const std::exception& e) override;
+    MonetizationLoggerEditor() : ConsoleLoggerService("") {}
 };
 
 } // namespace Monetization::Runtime::Logger

@@ -182,6 +182,10 @@ private:
     /// Asks the ad glue for a rewarded video; `onReward` runs on this controller only if it
     /// is still alive when the reward arrives. False when there is no ad glue.
     bool AskForReward(void (UiManager::*onReward)());
+    /// An upgrade bought with coins when the balance allows, else offered for a rewarded video.
+    void BuyUpgrade(int& level, const Engine::Ref<Engine::ParticleSystem>& effect, std::string_view coinEvent,
+                    void (UiManager::*onReward)());
+    void GrantUpgrade(int& level, const Engine::Ref<Engine::ParticleSystem>& effect, std::string_view adEvent);
     /// False while a scene change is already on its way, so that a second result-screen
     /// press in the same frame cannot advance twice.
     static bool CanLeave();

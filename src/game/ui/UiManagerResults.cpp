@@ -223,57 +223,54 @@ void UiManager::UpdatePrices()
     if (scoreText) scoreText->text = std::to_string(record.score);
 }
 
-void UiManager::UpgradeLikesIndex()
+void UiManager::BuyUpgrade(int& level, const Engine::Ref<Engine::ParticleSystem>& effect, std::string_view coinEvent,
+                           void (UiManager::*onReward)())
 {
     auto& record = GameConstants::Instance();
-    const int cost = UpgradePrice(record.levellikesIndex);
+    const int cost = UpgradePrice(level);
     if (record.score >= cost) {
-        DesignEvent("UpgradeLikesIndex:coinBased_level:");
+        DesignEvent(coinEvent);
         record.score -= cost;
-        record.levellikesIndex += 1;
-        Play(levlLikesUpEffect);
+        level += 1;
+        Play(effect);
         UpdatePrices();
         if (sfx_audioSource) sfx_audioSource->PlayOneShot(claimffect);
     } else {
-        AskForReward(&UiManager::LikesUpgradeRewarded);
+        AskForReward(onReward);
     }
     // In the ad path this runs before the reward; the next save writes the reward's level.
     GameConstants::SaveData();
 }
 
-void UiManager::LikesUpgradeRewarded()
+void UiManager::GrantUpgrade(int& level, const Engine::Ref<Engine::ParticleSystem>& effect, std::string_view adEvent)
 {
-    DesignEvent("UpgradeLikesIndex:AdsBased_level:");
-    Play(levlLikesUpEffect);
-    GameConstants::Instance().levellikesIndex += 1;
+    DesignEvent(adEvent);
+    Play(effect);
+    level += 1;
     UpdatePrices();
     if (sfx_audioSource) sfx_audioSource->PlayOneShot(claimffect);
+}
+
+void UiManager::UpgradeLikesIndex()
+{
+    BuyUpgrade(GameConstants::Instance().levellikesIndex, levlLikesUpEffect, "UpgradeLikesIndex:coinBased_level:",
+               &UiManager::LikesUpgradeRewarded);
+}
+
+void UiManager::LikesUpgradeRewarded()
+{
+    GrantUpgrade(GameConstants::Instance().levellikesIndex, levlLikesUpEffect, "UpgradeLikesIndex:AdsBased_level:");
 }
 
 void UiManager::UpgradePrizeIndex()
 {
-    auto& record = GameConstants::Instance();
-    const int cost = UpgradePrice(record.levelRewardIndex);
-    if (record.score >= cost) {
-        DesignEvent("UpgradePrizeIndex:coinsBased_level:");
-        record.score -= cost;
-        record.levelRewardIndex += 1;
-        Play(levelPrizeUpEffect);
-        UpdatePrices();
-        if (sfx_audioSource) sfx_audioSource->PlayOneShot(claimffect);
-    } else {
-        AskForReward(&UiManager::PrizeUpgradeRewarded);
-    }
-    GameConstants::SaveData();
+    BuyUpgrade(GameConstants::Instance().levelRewardIndex, levelPrizeUpEffect, "UpgradePrizeIndex:coinsBased_level:",
+               &UiManager::PrizeUpgradeRewarded);
 }
 
 void UiManager::PrizeUpgradeRewarded()
 {
-    DesignEvent("UpgradePrizeIndex:AdsBased_level:");
-    Play(levelPrizeUpEffect);
-    GameConstants::Instance().levelRewardIndex += 1;
-    UpdatePrices();
-    if (sfx_audioSource) sfx_audioSource->PlayOneShot(claimffect);
+    GrantUpgrade(GameConstants::Instance().levelRewardIndex, levelPrizeUpEffect, "UpgradePrizeIndex:AdsBased_level:");
 }
 
 // Rating panel: once per run, and only after the second level.

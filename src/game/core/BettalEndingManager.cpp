@@ -46,7 +46,7 @@ void BettalEndingManager::start()
     if (endingCamera) endingCamera->SetActive(true);
     auto* gm = GameManager::Instance();
     if (gm && gm->player && end_dancePosition)
-        Engine::DOMove(gm->player->gameObject(), end_dancePosition->position(), kDanceMoveSeconds);
+        Engine::TweenMove(gm->player->gameObject(), end_dancePosition->position(), kDanceMoveSeconds);
     const float likes = gm ? gm->likeCounts : 0;
     // A bar that nothing can fill reads as full once there is any like at all.
     const float percent = totalHeartCounts > 0 ? likes / totalHeartCounts * 100 : (likes > 0 ? 100.0f : 0.0f);
@@ -67,12 +67,12 @@ void BettalEndingManager::ThrowHeart()
     }
     const Engine::Vec3 landing = fillerStartPoint ? fillerStartPoint->position() : heart->position();
     Engine::Ref<BettalEndingManager> self(this);
-    Engine::DOJump(*heart, landing, heartJumpPower, 1, kHeartJumpSeconds)
+    Engine::TweenJump(*heart, landing, heartJumpPower, 1, kHeartJumpSeconds)
         ->SetEase(heartJumpEaseCurve)
         ->OnComplete([self] {
             if (self) self->StartFiller();
         });
-    Engine::DOScale(*heart, kHeartGrownScale, kHeartGrowSeconds)
+    Engine::TweenScale(*heart, kHeartGrownScale, kHeartGrowSeconds)
         ->SetDelay(kHeartGrowDelay)
         ->SetEase(Engine::Ease::OutBack);
 }
@@ -83,14 +83,14 @@ void BettalEndingManager::StartFiller()
     CustomHapticsManager::DOHaptics(HapticTypes::HeavyImpact);
     const float fill = fillPercentage / 100;
     if (fillerHandle)
-        Engine::DOLocalMoveZ(*fillerHandle, fill, animationDuration)->SetEase(fillHandleEaseCurve);
+        Engine::TweenLocalMoveZ(*fillerHandle, fill, animationDuration)->SetEase(fillHandleEaseCurve);
     if (fillerBaar) {
-        Engine::DOScaleZ(*fillerBaar, fill, animationDuration / 2)->SetEase(fillBarEaseCurve);
+        Engine::TweenScaleZ(*fillerBaar, fill, animationDuration / 2)->SetEase(fillBarEaseCurve);
         // The bar's picture fills along with its length, for a flat view of the scene.
         if (auto* image = fillerBaar->GetComponent<Engine::Image>())
-            Engine::DOFillAmount(*image, fill, animationDuration / 2)->SetEase(fillBarEaseCurve);
+            Engine::TweenFillAmount(*image, fill, animationDuration / 2)->SetEase(fillBarEaseCurve);
     }
-    Engine::DOMoveY(gameObject(), kStageTopY - kStageDrop * fill, animationDuration)
+    Engine::TweenMoveY(gameObject(), kStageTopY - kStageDrop * fill, animationDuration)
         ->SetEase(Engine::Ease::Linear);
     Invoke("Next", animationDuration + kNextDelayAfterFilling, [this] { Next(); });
 }

@@ -263,7 +263,7 @@ Engine::Routine Controller::Hit()
         Face(P->gameObject(), A->gameObject());
         if (auto* ui = UiManager::Instance()) Show(ui->actionSelectionPanel, true);
         const Engine::Vec3 to = A->gameObject().position() - Forward(P->gameObject());
-        Engine::DOMove(P->gameObject(), to, kWalkToPushSeconds);
+        Engine::TweenMove(P->gameObject(), to, kWalkToPushSeconds);
         if (P->animator) P->animator->SetTrigger("walk to push");
         co_await Engine::WaitForSeconds{1};
         P->gameObject().localScale = Engine::Vec3::One();
@@ -278,7 +278,7 @@ Engine::Routine Controller::Hit()
         Face(P->gameObject(), A->gameObject());
         Face(A->gameObject(), P->gameObject());
         const Engine::Vec3 to = P->gameObject().position() - Forward(A->gameObject()) * kAiPushShortfall;
-        Engine::DOMove(A->gameObject(), to, kWalkToPushSeconds);
+        Engine::TweenMove(A->gameObject(), to, kWalkToPushSeconds);
         if (A->animator) A->animator->SetTrigger("walk to push");
         co_await Engine::WaitForSeconds{1};
         const bool keepsOrientation = A->lvl_Player && A->lvl_Player->change_aiAnimatorController;

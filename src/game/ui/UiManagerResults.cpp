@@ -107,7 +107,7 @@ void UiManager::ToggelSetting(Engine::GameObject* btns)
     if (!isSettingOn) {
         Engine::Ref<UiManager> self(this);
         Engine::Ref<Engine::GameObject> group(btns);
-        Engine::DOScale(*settingPanel, Engine::Vec3{1, 1, 1}, kSettingFoldSeconds)
+        Engine::TweenScale(*settingPanel, Engine::Vec3{1, 1, 1}, kSettingFoldSeconds)
             ->SetEase(Engine::Ease::InQuad)
             ->OnComplete([self, group] {
                 if (group) group->SetActive(true);
@@ -115,7 +115,7 @@ void UiManager::ToggelSetting(Engine::GameObject* btns)
             });
     } else {
         if (btns) btns->SetActive(false);
-        Engine::DOScale(*settingPanel, Engine::Vec3{1, 0, 1}, kSettingFoldSeconds)
+        Engine::TweenScale(*settingPanel, Engine::Vec3{1, 0, 1}, kSettingFoldSeconds)
             ->SetEase(Engine::Ease::InQuad);
         isSettingOn = false;
     }

@@ -348,60 +348,60 @@ Axes Only(int axis)
 }
 } // namespace
 
-TweenPtr DOMove(GameObject& t, Vec3 to, float d)
+TweenPtr TweenMove(GameObject& t, Vec3 to, float d)
 {
     return Vec3Tween(t, WorldPosition, SetWorldPosition, to, {}, d);
 }
-TweenPtr DOMoveX(GameObject& t, float to, float d)
+TweenPtr TweenMoveX(GameObject& t, float to, float d)
 {
     return Vec3Tween(t, WorldPosition, SetWorldPosition, OnAxis(0, to), Only(0), d);
 }
-TweenPtr DOMoveY(GameObject& t, float to, float d)
+TweenPtr TweenMoveY(GameObject& t, float to, float d)
 {
     return Vec3Tween(t, WorldPosition, SetWorldPosition, OnAxis(1, to), Only(1), d);
 }
-TweenPtr DOMoveZ(GameObject& t, float to, float d)
+TweenPtr TweenMoveZ(GameObject& t, float to, float d)
 {
     return Vec3Tween(t, WorldPosition, SetWorldPosition, OnAxis(2, to), Only(2), d);
 }
-TweenPtr DOLocalMove(GameObject& t, Vec3 to, float d)
+TweenPtr TweenLocalMove(GameObject& t, Vec3 to, float d)
 {
     return Vec3Tween(t, LocalPosition, SetLocalPosition, to, {}, d);
 }
-TweenPtr DOLocalMoveX(GameObject& t, float to, float d)
+TweenPtr TweenLocalMoveX(GameObject& t, float to, float d)
 {
     return Vec3Tween(t, LocalPosition, SetLocalPosition, OnAxis(0, to), Only(0), d);
 }
-TweenPtr DOLocalMoveY(GameObject& t, float to, float d)
+TweenPtr TweenLocalMoveY(GameObject& t, float to, float d)
 {
     return Vec3Tween(t, LocalPosition, SetLocalPosition, OnAxis(1, to), Only(1), d);
 }
-TweenPtr DOLocalMoveZ(GameObject& t, float to, float d)
+TweenPtr TweenLocalMoveZ(GameObject& t, float to, float d)
 {
     return Vec3Tween(t, LocalPosition, SetLocalPosition, OnAxis(2, to), Only(2), d);
 }
-TweenPtr DOScale(GameObject& t, Vec3 to, float d)
+TweenPtr TweenScale(GameObject& t, Vec3 to, float d)
 {
     return Vec3Tween(t, LocalScale, SetLocalScale, to, {}, d);
 }
-TweenPtr DOScale(GameObject& t, float to, float d)
+TweenPtr TweenScale(GameObject& t, float to, float d)
 {
     return Vec3Tween(t, LocalScale, SetLocalScale, {to, to, to}, {}, d);
 }
-TweenPtr DOScaleX(GameObject& t, float to, float d)
+TweenPtr TweenScaleX(GameObject& t, float to, float d)
 {
     return Vec3Tween(t, LocalScale, SetLocalScale, OnAxis(0, to), Only(0), d);
 }
-TweenPtr DOScaleY(GameObject& t, float to, float d)
+TweenPtr TweenScaleY(GameObject& t, float to, float d)
 {
     return Vec3Tween(t, LocalScale, SetLocalScale, OnAxis(1, to), Only(1), d);
 }
-TweenPtr DOScaleZ(GameObject& t, float to, float d)
+TweenPtr TweenScaleZ(GameObject& t, float to, float d)
 {
     return Vec3Tween(t, LocalScale, SetLocalScale, OnAxis(2, to), Only(2), d);
 }
 
-TweenPtr DOPath(GameObject& target, std::vector<Vec3> waypoints, float duration)
+TweenPtr TweenPath(GameObject& target, std::vector<Vec3> waypoints, float duration)
 {
     struct Path
     {
@@ -438,7 +438,7 @@ TweenPtr DOPath(GameObject& target, std::vector<Vec3> waypoints, float duration)
         });
 }
 
-TweenPtr DOJump(GameObject& target, Vec3 to, float jumpPower, int numJumps, float duration)
+TweenPtr TweenJump(GameObject& target, Vec3 to, float jumpPower, int numJumps, float duration)
 {
     Ref<GameObject> ref(&target);
     auto from = std::make_shared<Vec3>();
@@ -458,7 +458,7 @@ TweenPtr DOJump(GameObject& target, Vec3 to, float jumpPower, int numJumps, floa
         });
 }
 
-TweenPtr DOFillAmount(Image& target, float to, float duration)
+TweenPtr TweenFillAmount(Image& target, float to, float duration)
 {
     Ref<Image> ref(&target);
     auto from = std::make_shared<float>();
@@ -473,7 +473,7 @@ TweenPtr DOFillAmount(Image& target, float to, float duration)
         });
 }
 
-TweenPtr DOTween::To(std::function<float()> getter, std::function<void(float)> setter, float to,
+TweenPtr Tweens::To(std::function<float()> getter, std::function<void(float)> setter, float to,
                      float duration)
 {
     auto from = std::make_shared<float>();

@@ -48,7 +48,7 @@ using TweenPtr = std::shared_ptr<Tween>;
 /// A value animated over time by the tween system. Start values are read when the tween
 /// starts (after its delay), so a tween built now starts from wherever its target is
 /// then. The setters return the tween for chaining:
-///   DOMove(o, to, 1)->SetEase(Ease::InQuad)->SetDelay(0.5f)->OnComplete(next);
+///   TweenMove(o, to, 1)->SetEase(Ease::InQuad)->SetDelay(0.5f)->OnComplete(next);
 /// A tween whose target is destroyed stops quietly, without its completion.
 class Tween : public std::enable_shared_from_this<Tween>
 {
@@ -56,7 +56,7 @@ public:
     /// The ease of a tween that was given none.
     static constexpr Ease kDefaultEase = Ease::OutQuad;
 
-    /// Made by the DO* builders and DOTween::To, which also hand it to the tween system.
+    /// Made by the Tween* builders and Tweens::To, which also hand it to the tween system.
     Tween(float duration, std::function<void()> begin, std::function<void(float)> apply);
 
     TweenPtr SetEase(Ease ease);
@@ -159,32 +159,32 @@ private:
 };
 
 // Builders. Each starts at once (see TweenSystem) and returns the tween for chaining.
-TweenPtr DOMove(GameObject& target, Vec3 to, float duration);
-TweenPtr DOMoveX(GameObject& target, float to, float duration);
-TweenPtr DOMoveY(GameObject& target, float to, float duration);
-TweenPtr DOMoveZ(GameObject& target, float to, float duration);
-TweenPtr DOLocalMove(GameObject& target, Vec3 to, float duration);
-TweenPtr DOLocalMoveX(GameObject& target, float to, float duration);
-TweenPtr DOLocalMoveY(GameObject& target, float to, float duration);
-TweenPtr DOLocalMoveZ(GameObject& target, float to, float duration);
+TweenPtr TweenMove(GameObject& target, Vec3 to, float duration);
+TweenPtr TweenMoveX(GameObject& target, float to, float duration);
+TweenPtr TweenMoveY(GameObject& target, float to, float duration);
+TweenPtr TweenMoveZ(GameObject& target, float to, float duration);
+TweenPtr TweenLocalMove(GameObject& target, Vec3 to, float duration);
+TweenPtr TweenLocalMoveX(GameObject& target, float to, float duration);
+TweenPtr TweenLocalMoveY(GameObject& target, float to, float duration);
+TweenPtr TweenLocalMoveZ(GameObject& target, float to, float duration);
 /// Moves through the waypoints in straight lines at an even speed along the whole path
 /// (the ease shapes progress along it), starting from where the target is.
-TweenPtr DOPath(GameObject& target, std::vector<Vec3> waypoints, float duration);
+TweenPtr TweenPath(GameObject& target, std::vector<Vec3> waypoints, float duration);
 /// Moves to `to` while hopping `numJumps` times (at least once) to `jumpPower` above the
 /// straight line; each hop is a parabola. The ease shapes the whole move.
-TweenPtr DOJump(GameObject& target, Vec3 to, float jumpPower, int numJumps, float duration);
-TweenPtr DOScale(GameObject& target, Vec3 to, float duration);
-TweenPtr DOScale(GameObject& target, float to, float duration);
-TweenPtr DOScaleX(GameObject& target, float to, float duration);
-TweenPtr DOScaleY(GameObject& target, float to, float duration);
-TweenPtr DOScaleZ(GameObject& target, float to, float duration);
+TweenPtr TweenJump(GameObject& target, Vec3 to, float jumpPower, int numJumps, float duration);
+TweenPtr TweenScale(GameObject& target, Vec3 to, float duration);
+TweenPtr TweenScale(GameObject& target, float to, float duration);
+TweenPtr TweenScaleX(GameObject& target, float to, float duration);
+TweenPtr TweenScaleY(GameObject& target, float to, float duration);
+TweenPtr TweenScaleZ(GameObject& target, float to, float duration);
 /// Fills to `to` (within 0..1).
-TweenPtr DOFillAmount(Image& target, float to, float duration);
+TweenPtr TweenFillAmount(Image& target, float to, float duration);
 /// Kills the tweens of `target`; see TweenSystem::KillTweensOf.
 int KillTweensOf(const Object& target, bool complete = false);
 
 /// Tweens of a plain value, through a getter and a setter.
-struct DOTween
+struct Tweens
 {
     static TweenPtr To(std::function<float()> getter, std::function<void(float)> setter, float to,
                        float duration);

@@ -32,7 +32,7 @@ TEST(Tween, MovesOnTheGameClockAndCompletesOnce)
     Application app(TenthSecondFrames());
     auto& o = CreateGameObject("mover");
     int completions = 0;
-    auto tween = DOMove(o, {10, 0, 0}, 1)->SetEase(Ease::Linear)->OnComplete([&] { ++completions; });
+    auto tween = TweenMove(o, {10, 0, 0}, 1)->SetEase(Ease::Linear)->OnComplete([&] { ++completions; });
     struct Case
     {
         int frames;
@@ -54,7 +54,7 @@ TEST(Tween, StartValuesAreReadWhenTheDelayEnds)
 {
     Application app(TenthSecondFrames());
     auto& o = CreateGameObject("mover");
-    DOLocalMove(o, {10, 0, 0}, 1)->SetEase(Ease::Linear)->SetDelay(0.5f);
+    TweenLocalMove(o, {10, 0, 0}, 1)->SetEase(Ease::Linear)->SetDelay(0.5f);
     app.RunFrames(3);
     EXPECT_EQ(o.localPosition.x, 0);
     o.localPosition.x = 5; // moved by someone else during the delay
@@ -69,8 +69,8 @@ TEST(Tween, TimeScaleStretchesGameTimeTweensButNotUnscaledOnes)
     Application app(TenthSecondFrames());
     auto& scaled = CreateGameObject("scaled");
     auto& unscaled = CreateGameObject("unscaled");
-    DOMove(scaled, {10, 0, 0}, 1)->SetEase(Ease::Linear);
-    DOMove(unscaled, {10, 0, 0}, 1)->SetEase(Ease::Linear)->SetUpdate(true);
+    TweenMove(scaled, {10, 0, 0}, 1)->SetEase(Ease::Linear);
+    TweenMove(unscaled, {10, 0, 0}, 1)->SetEase(Ease::Linear)->SetUpdate(true);
     SetTimeScale(0.5f);
     app.RunFrames(4);
     EXPECT_NEAR(scaled.position().x, 2, kTolerance);
@@ -115,8 +115,8 @@ TEST(Tween, DefaultEaseIsOutQuadAndACurveReplacesIt)
     Application app(TenthSecondFrames());
     auto& a = CreateGameObject("a");
     auto& b = CreateGameObject("b");
-    DOMove(a, {10, 0, 0}, 1);
-    DOMove(b, {10, 0, 0}, 1)->SetEase([](float t) { return t < 0.5f ? 0.0f : 1.0f; });
+    TweenMove(a, {10, 0, 0}, 1);
+    TweenMove(b, {10, 0, 0}, 1)->SetEase([](float t) { return t < 0.5f ? 0.0f : 1.0f; });
     app.RunFrames(5);
     EXPECT_NEAR(a.position().x, 7.5f, kTolerance);
     EXPECT_NEAR(b.position().x, 10, kTolerance);
@@ -128,8 +128,8 @@ TEST(Tween, KillStopsWhereItIsOrJumpsToTheEnd)
     auto& a = CreateGameObject("a");
     auto& b = CreateGameObject("b");
     int completedA = 0, completedB = 0;
-    auto ta = DOMove(a, {10, 0, 0}, 1)->SetEase(Ease::Linear)->OnComplete([&] { ++completedA; });
-    auto tb = DOMove(b, {10, 0, 0}, 1)->SetEase(Ease::Linear)->OnComplete([&] { ++completedB; });
+    auto ta = TweenMove(a, {10, 0, 0}, 1)->SetEase(Ease::Linear)->OnComplete([&] { ++completedA; });
+    auto tb = TweenMove(b, {10, 0, 0}, 1)->SetEase(Ease::Linear)->OnComplete([&] { ++completedB; });
     app.RunFrames(3);
     ta->Kill();
     tb->Kill(true);
@@ -150,9 +150,9 @@ TEST(Tween, KillTweensOfReachesOnlyThatTarget)
     Application app(TenthSecondFrames());
     auto& a = CreateGameObject("a");
     auto& b = CreateGameObject("b");
-    auto move = DOMove(a, {10, 0, 0}, 1);
-    auto scale = DOScale(a, 2.0f, 1);
-    auto other = DOMove(b, {10, 0, 0}, 1);
+    auto move = TweenMove(a, {10, 0, 0}, 1);
+    auto scale = TweenScale(a, 2.0f, 1);
+    auto other = TweenMove(b, {10, 0, 0}, 1);
     EXPECT_EQ(KillTweensOf(a), 2);
     EXPECT_FALSE(move->IsActive());
     EXPECT_FALSE(scale->IsActive());
@@ -166,9 +166,9 @@ TEST(Tween, ADestroyedTargetStopsTheTweenWithoutCompletion)
     auto& image = CreateGameObject("bar").AddComponent<Image>();
     float value = 0;
     int completions = 0;
-    auto move = DOMove(o, {10, 0, 0}, 1)->OnComplete([&] { ++completions; });
-    auto fill = DOFillAmount(image, 0, 1)->OnComplete([&] { ++completions; });
-    auto plain = DOTween::To([&] { return value; }, [&](float v) { value = v; }, 1, 1)->SetTarget(o);
+    auto move = TweenMove(o, {10, 0, 0}, 1)->OnComplete([&] { ++completions; });
+    auto fill = TweenFillAmount(image, 0, 1)->OnComplete([&] { ++completions; });
+    auto plain = Tweens::To([&] { return value; }, [&](float v) { value = v; }, 1, 1)->SetTarget(o);
     app.RunFrames(2);
     Destroy(&o);
     Destroy(&image.gameObject());
@@ -186,9 +186,9 @@ TEST(Tween, ATweenStartedOnCompletionPlaysTheRestOfTheFrame)
     Application app(TenthSecondFrames());
     auto& o = CreateGameObject("o");
     std::vector<float> xs;
-    DOMoveX(o, 1, 0.25f)->SetEase(Ease::Linear)->OnComplete([&] {
+    TweenMoveX(o, 1, 0.25f)->SetEase(Ease::Linear)->OnComplete([&] {
         // Completes 0.05 s into the third frame; the next leg gets the other 0.05 s.
-        DOMoveX(o, 11, 1)->SetEase(Ease::Linear);
+        TweenMoveX(o, 11, 1)->SetEase(Ease::Linear);
     });
     for (int i = 0; i < 4; ++i) {
         app.Step();
@@ -204,9 +204,9 @@ TEST(Tween, ChainedZeroLengthTweensAllRunInOneFrame)
 {
     Application app(TenthSecondFrames());
     std::vector<int> order;
-    DOTween::To([] { return 0.0f; }, [](float) {}, 1, 0)->OnComplete([&] {
+    Tweens::To([] { return 0.0f; }, [](float) {}, 1, 0)->OnComplete([&] {
         order.push_back(1);
-        DOTween::To([] { return 0.0f; }, [](float) {}, 1, 0)->OnComplete([&] { order.push_back(2); });
+        Tweens::To([] { return 0.0f; }, [](float) {}, 1, 0)->OnComplete([&] { order.push_back(2); });
     });
     app.Step();
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
@@ -217,8 +217,8 @@ TEST(Tween, TweensMadeDuringAStepWaitForTheNextFrame)
     Application app(TenthSecondFrames());
     auto& o = CreateGameObject("o");
     TweenPtr late;
-    auto first = DOTween::To([] { return 0.0f; }, [](float) {}, 1, 1)->OnUpdate([&] {
-        if (!late) late = DOMoveX(o, 10, 1)->SetEase(Ease::Linear);
+    auto first = Tweens::To([] { return 0.0f; }, [](float) {}, 1, 1)->OnUpdate([&] {
+        if (!late) late = TweenMoveX(o, 10, 1)->SetEase(Ease::Linear);
     });
     app.Step();
     EXPECT_EQ(o.position().x, 0);
@@ -232,8 +232,8 @@ TEST(Tween, LoopsRestartOrComeBack)
     auto& restart = CreateGameObject("restart");
     auto& yoyo = CreateGameObject("yoyo");
     int completions = 0;
-    DOMoveX(restart, 10, 1)->SetEase(Ease::Linear)->SetLoops(2)->OnComplete([&] { ++completions; });
-    DOMoveX(yoyo, 10, 1)->SetEase(Ease::Linear)->SetLoops(2, LoopType::Yoyo)->OnComplete([&] {
+    TweenMoveX(restart, 10, 1)->SetEase(Ease::Linear)->SetLoops(2)->OnComplete([&] { ++completions; });
+    TweenMoveX(yoyo, 10, 1)->SetEase(Ease::Linear)->SetLoops(2, LoopType::Yoyo)->OnComplete([&] {
         ++completions;
     });
     app.RunFrames(13);
@@ -254,10 +254,10 @@ TEST(Tween, PathsJumpsScalesAndFills)
     auto& bar = CreateGameObject("bar").AddComponent<Image>();
     bar.SetFillAmount(0.5f);
     // 10 units then 10 more at an even speed: the corner is reached at half time.
-    DOPath(walker, {{10, 0, 0}, {10, 0, 10}}, 2)->SetEase(Ease::Linear);
-    DOJump(jumper, {4, 0, 0}, 2, 1, 1)->SetEase(Ease::Linear);
-    DOScaleZ(grower, 3, 1)->SetEase(Ease::Linear);
-    DOFillAmount(bar, 5, 1)->SetEase(Ease::Linear);
+    TweenPath(walker, {{10, 0, 0}, {10, 0, 10}}, 2)->SetEase(Ease::Linear);
+    TweenJump(jumper, {4, 0, 0}, 2, 1, 1)->SetEase(Ease::Linear);
+    TweenScaleZ(grower, 3, 1)->SetEase(Ease::Linear);
+    TweenFillAmount(bar, 5, 1)->SetEase(Ease::Linear);
     app.RunFrames(5);
     ExpectNear(jumper.position(), {2, 2, 0});
     ExpectNear(grower.localScale, {1, 1, 2});
@@ -274,7 +274,7 @@ TEST(Tween, PausedTweensHoldTheirPlace)
 {
     Application app(TenthSecondFrames());
     auto& o = CreateGameObject("o");
-    auto tween = DOMoveX(o, 10, 1)->SetEase(Ease::Linear);
+    auto tween = TweenMoveX(o, 10, 1)->SetEase(Ease::Linear);
     app.RunFrames(2);
     tween->Pause();
     EXPECT_TRUE(tween->IsActive());

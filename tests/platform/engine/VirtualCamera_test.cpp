@@ -75,7 +75,7 @@ TEST(VirtualCamera, FollowsItsTargetWithTheOffsetAndStaysWhenTheTargetDies)
     auto& walker = CreateGameObject("walker");
     cam.follow = &walker;
     cam.followOffset = {0, 2, -5};
-    DOMoveZ(walker, 10, 1)->SetEase(Ease::Linear);
+    TweenMoveZ(walker, 10, 1)->SetEase(Ease::Linear);
     app.RunFrames(5);
     // The tween moved the walker earlier in the same frame.
     EXPECT_NEAR(brain.gameObject().position().z, 0, kTolerance);

@@ -80,7 +80,7 @@ const std::vector<std::string>& Bot::Names()
 
 Engine::Button* Bot::Choose(Engine::Application& app, const std::vector<Engine::Button*>& live)
 {
-    const double now = app.Time().realtimeSinceStartup();
+    const double now = app.Time().realtime();
     // The same button is not pressed twice within a second: a second press should not be needed.
     auto fresh = [&](Engine::Button* b) {
         return b && !(b->gameObject().name() == lastPressed_ && now - lastPressAt_ < 1.0);
@@ -144,7 +144,7 @@ std::vector<Engine::Vec2> Bot::Decide(Engine::Application& app)
 {
     std::vector<Engine::Button*> live;
     std::vector<std::string> names;
-    for (auto* b : app.World().FindObjectsOfType<Engine::Button>()) {
+    for (auto* b : app.World().FindAll<Engine::Button>()) {
         if (!b->interactable || !b->isActiveAndEnabled()) continue;
         auto* rect = b->gameObject().GetComponent<Engine::RectTransform>();
         if (!rect) continue;
@@ -155,7 +155,7 @@ std::vector<Engine::Vec2> Bot::Decide(Engine::Application& app)
         names.push_back(b->gameObject().name());
     }
     std::sort(names.begin(), names.end());
-    const double now = app.Time().realtimeSinceStartup();
+    const double now = app.Time().realtime();
     if (names != lastLive_) {
         lastLive_ = names;
         changedAt_ = now;

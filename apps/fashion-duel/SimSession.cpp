@@ -61,7 +61,10 @@ void SimSession::Step(std::ostream& out)
 {
     Engine::Application& app = *app_;
     if (bot_ && options_.levels > 0)
-        for (auto tap : bot_->Decide(app)) Engine::UiHit::Tap(tap);
+        for (auto tap : bot_->Decide(app)) {
+            if (route_) route_(tap);
+            else Engine::UiHit::Tap(tap);
+        }
     app.Step();
     if (framesLeft_ > 0) --framesLeft_;
     reporter_->Observe();
@@ -84,7 +87,7 @@ bool SimSession::Done() const
     if (options_.levels == 0) return framesLeft_ <= 0;
     if (levelsPlayed_ >= options_.levels) return true;
     // A bot that cannot move on would otherwise spin for ever.
-    return app_->Time().realtimeSinceStartup() > kLevelTimeout * (levelsPlayed_ + 1);
+    return app_->Time().realtime() > kLevelTimeout * (levelsPlayed_ + 1);
 }
 
 int SimSession::Finish(std::ostream& out, std::ostream& err, double cpuSeconds)
@@ -97,7 +100,7 @@ int SimSession::Finish(std::ostream& out, std::ostream& err, double cpuSeconds)
     SimReport report;
     report.levelsPlayed = levelsPlayed_;
     report.frames = app.Time().frameCount();
-    report.simulatedSeconds = app.Time().realtimeSinceStartup();
+    report.simulatedSeconds = app.Time().realtime();
     report.cpuSeconds = cpuSeconds;
     store_->Save();
     if (!store_->lastError().empty()) return Fail(err, "sim", store_->lastError());

@@ -6,6 +6,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Clock.h"
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -33,6 +34,9 @@ public:
 
     /// Applies the bot's taps, runs one frame and notes finished levels; writes their lines to `out`.
     void Step(std::ostream& out);
+    /// Where the bot's taps go: by default straight to the UI under each point. The window
+    /// sends them through its own clicks, so that they land where the buttons are drawn.
+    void RouteTaps(std::function<void(Engine::Vec2)> route) { route_ = std::move(route); }
     /// The requested levels were advanced, or the frame count is used up, or the app quit.
     bool Done() const;
     int levelsPlayed() const { return levelsPlayed_; }
@@ -49,6 +53,7 @@ private:
     std::unique_ptr<Engine::Application> app_;
     Engine::SqliteStore* store_ = nullptr;
     std::unique_ptr<Bot> bot_;
+    std::function<void(Engine::Vec2)> route_;
     std::unique_ptr<LevelReporter> reporter_;
     int levelsPlayed_ = 0;
     int startLevel_ = 0;

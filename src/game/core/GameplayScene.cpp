@@ -177,7 +177,7 @@ void BuildGameplayScene(Engine::Scene&)
 
     // The persistent ad glue lives from the first scene that holds it.
     if (!MyAdsManager::InstanceIfAlive()) Make("MyAdsManager").AddComponent<MyAdsManager>();
-    if (!Engine::FindObjectOfType<GadsmeManager>(true)) Make("GadsmeManager").AddComponent<GadsmeManager>().mainCam = &mainCam;
+    if (!Engine::FindFirst<GadsmeManager>(true)) Make("GadsmeManager").AddComponent<GadsmeManager>().mainCam = &mainCam;
 
     // Backdrops: geometry and particles stay hidden until a level shows them.
     GameObject& environment = Make("Environment");

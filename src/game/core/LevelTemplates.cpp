@@ -40,7 +40,7 @@ Engine::GameObject* Build(std::string_view name)
     auto& world = Engine::CurrentWorld();
     Engine::GameObject& root = world.Create(std::string(name));
     root.SetActive(false);
-    world.DontDestroyOnLoad(root);
+    world.KeepAcrossScenes(root);
     try {
         return Fill(root, name);
     } catch (...) {

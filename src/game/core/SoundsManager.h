@@ -14,7 +14,7 @@ public:
     Engine::AudioClip battleEndClip;
 
     /// The live manager, or null when there is none (unlike Instance, creates nothing).
-    static SoundsManager* InstanceIfAlive() { return Engine::FindObjectOfType<SoundsManager>(true); }
+    static SoundsManager* InstanceIfAlive() { return Engine::FindFirst<SoundsManager>(true); }
 
     void Start() override;
 

@@ -34,7 +34,7 @@ bool& MyAdsManager::isMaxItration()
 
 MyAdsManager* MyAdsManager::InstanceIfAlive()
 {
-    return Engine::FindObjectOfType<MyAdsManager>() ? Instance() : nullptr;
+    return Engine::FindFirst<MyAdsManager>() ? Instance() : nullptr;
 }
 
 void MyAdsManager::OnEnable()

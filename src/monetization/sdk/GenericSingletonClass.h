@@ -18,7 +18,7 @@ public:
     {
         Engine::Ref<T>& instance = Slot().instance;
         if (!instance) {
-            if (T* found = Engine::FindObjectOfType<T>()) {
+            if (T* found = Engine::FindFirst<T>()) {
                 instance = found;
             } else {
                 T& created = Engine::CreateGameObject(Monetization::Runtime::Utilities::TypeName<T>())
@@ -40,7 +40,7 @@ protected:
             return;
         }
         instance = static_cast<T*>(this);
-        Engine::DontDestroyOnLoad(gameObject());
+        Engine::KeepAcrossScenes(gameObject());
     }
 
     bool IsDuplicate() const { return duplicate_; }

@@ -14,7 +14,7 @@ using Logger::Tag;
 namespace {
 double RealNow()
 {
-    return Engine::Application::Current().Time().realtimeSinceStartup();
+    return Engine::Application::Current().Time().realtime();
 }
 
 std::int64_t ToMicroseconds(double seconds)

@@ -101,7 +101,7 @@ void Application::Step()
     RunTicks(Phase::BeforeUpdate);
     world_.RunStarts();
     world_.RunUpdates();
-    routines_.Tick(clock_.time(), clock_.realtimeSinceStartup(), clock_.frameCount());
+    routines_.Tick(clock_.time(), clock_.realtime(), clock_.frameCount());
     RunTicks(Phase::AfterUpdate);
     world_.RunGui();
     world_.ProcessDestroyQueue();
@@ -131,8 +131,8 @@ bool Application::RunUntil(const std::function<bool()>& condition, int maxFrames
 
 void Application::RunFor(double realSeconds)
 {
-    double until = clock_.realtimeSinceStartup() + realSeconds - 1e-9;
-    while (!hasQuit_ && clock_.realtimeSinceStartup() < until) Step();
+    double until = clock_.realtime() + realSeconds - 1e-9;
+    while (!hasQuit_ && clock_.realtime() < until) Step();
 }
 
 void Application::Quit() { quitRequested_ = true; }

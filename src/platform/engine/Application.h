@@ -165,16 +165,16 @@ inline GameObject& Instantiate(const GameObject& original, GameObject* parent = 
 }
 inline void Destroy(Object* object) { CurrentWorld().Destroy(object); }
 inline void Destroy(Object* object, float delay) { CurrentWorld().Destroy(object, delay); }
-inline void DontDestroyOnLoad(GameObject& object) { CurrentWorld().DontDestroyOnLoad(object); }
+inline void KeepAcrossScenes(GameObject& object) { CurrentWorld().KeepAcrossScenes(object); }
 template <class T>
-T* FindObjectOfType(bool includeInactive = false)
+T* FindFirst(bool includeInactive = false)
 {
-    return CurrentWorld().FindObjectOfType<T>(includeInactive);
+    return CurrentWorld().FindFirst<T>(includeInactive);
 }
 template <class T>
-std::vector<T*> FindObjectsOfType(bool includeInactive = false)
+std::vector<T*> FindAll(bool includeInactive = false)
 {
-    return CurrentWorld().FindObjectsOfType<T>(includeInactive);
+    return CurrentWorld().FindAll<T>(includeInactive);
 }
 inline float TimeScale() { return Application::Current().Time().timeScale(); }
 inline void SetTimeScale(float scale) { Application::Current().Time().SetTimeScale(scale); }

@@ -13,7 +13,7 @@ bool Button::IsInteractable() const
 bool Button::Press()
 {
     if (!isActiveAndEnabled() || !IsInteractable()) return false;
-    pressedAt_ = Application::Current().Time().realtimeSinceStartup();
+    pressedAt_ = Application::Current().Time().realtime();
     onClick.Raise();
     return true;
 }
@@ -21,7 +21,7 @@ bool Button::Press()
 SelectionState Button::state() const
 {
     if (!IsInteractable()) return SelectionState::Disabled;
-    const double now = Application::Current().Time().realtimeSinceStartup();
+    const double now = Application::Current().Time().realtime();
     if (pressedAt_ >= 0 && now - pressedAt_ < kPressedLookSeconds) return SelectionState::Pressed;
     return SelectionState::Normal;
 }

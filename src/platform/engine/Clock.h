@@ -33,7 +33,7 @@ public:
     void SetTimeScale(float scale);
 
     double time() const { return time_.load(std::memory_order_relaxed); }
-    double realtimeSinceStartup() const { return realtime_.load(std::memory_order_relaxed); }
+    double realtime() const { return realtime_.load(std::memory_order_relaxed); }
     float deltaTime() const { return static_cast<float>(delta_); }
     float unscaledDeltaTime() const { return static_cast<float>(unscaledDelta_); }
     double deltaTimeExact() const { return delta_; }

@@ -52,7 +52,7 @@ void Journal::Record(std::string_view sdk, std::string_view call, nlohmann::orde
     nlohmann::ordered_json line = nlohmann::ordered_json::object();
     line["frame"] = clock_.frameCount();
     line["time"] = clock_.time();
-    line["realtime"] = clock_.realtimeSinceStartup();
+    line["realtime"] = clock_.realtime();
     line["sdk"] = sdk;
     line["call"] = call;
     line["args"] = args.is_null() ? nlohmann::ordered_json::object() : std::move(args);

@@ -88,7 +88,7 @@ RenderSettings& RenderSettings::Get()
 
 Camera* Camera::main()
 {
-    auto cameras = FindObjectsOfType<Camera>();
+    auto cameras = FindAll<Camera>();
     std::erase_if(cameras, [](Camera* c) { return !c->enabled(); });
     for (auto* c : cameras)
         if (c->gameObject().tag == kMainCameraTag) return c;

@@ -8,7 +8,7 @@ namespace Engine {
 
 namespace Detail {
 double GameTimeNow() { return Application::Current().Time().time(); }
-double RealTimeNow() { return Application::Current().Time().realtimeSinceStartup(); }
+double RealTimeNow() { return Application::Current().Time().realtime(); }
 } // namespace Detail
 
 RoutineScheduler::RoutineScheduler() = default;

@@ -95,7 +95,7 @@ void CameraBrain::UpdateView(double seconds, double realSeconds)
     }
     if (live->noiseAmplitudeGain != 0) {
         const Clock& clock = Application::Current().Time();
-        const double now = ignoreTimeScale ? clock.realtimeSinceStartup() : clock.time();
+        const double now = ignoreTimeScale ? clock.realtime() : clock.time();
         const double phase = 2 * std::numbers::pi * live->noiseFrequencyGain * now;
         angles.x += live->noiseAmplitudeGain * static_cast<float>(std::sin(phase));
         angles.y += live->noiseAmplitudeGain * static_cast<float>(std::sin(phase * 1.37 + 1.3));

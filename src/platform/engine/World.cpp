@@ -10,7 +10,7 @@ namespace Engine {
 
 World::World()
 {
-    persistent_.name = "DontDestroyOnLoad";
+    persistent_.name = "Persistent";
     persistent_.handle = kPersistentSceneHandle;
     persistent_.isLoaded = true;
 }
@@ -216,11 +216,11 @@ void World::Destroy(Object* object, float delaySeconds)
     delayedDestroys_.push_back({object->anchor(), Application::Current().Time().time() + delaySeconds});
 }
 
-void World::DontDestroyOnLoad(GameObject& object)
+void World::KeepAcrossScenes(GameObject& object)
 {
     GameObject* root = object.root();
     if (root != &object) {
-        Debug::LogWarning(fmt::format("DontDestroyOnLoad only works for root objects; keeping '{}' with its root '{}'",
+        Debug::LogWarning(fmt::format("KeepAcrossScenes only works for root objects; keeping '{}' with its root '{}'",
                                       object.name(), root->name()));
     }
     if (root->scene_ == &persistent_) return;

@@ -43,13 +43,13 @@ public:
     /// Destruction happens at the end of the frame, as engines do.
     void Destroy(Object* object);
     void Destroy(Object* object, float delaySeconds);
-    void DontDestroyOnLoad(GameObject& object);
+    void KeepAcrossScenes(GameObject& object);
 
     GameObject* Find(std::string_view name) const;
     template <class T>
-    T* FindObjectOfType(bool includeInactive = false) const;
+    T* FindFirst(bool includeInactive = false) const;
     template <class T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    std::vector<T*> FindAll(bool includeInactive = false) const;
     std::size_t ObjectCount() const { return objects_.size(); }
 
     // Scenes.
@@ -116,7 +116,7 @@ private:
 };
 
 template <class T>
-T* World::FindObjectOfType(bool includeInactive) const
+T* World::FindFirst(bool includeInactive) const
 {
     for (auto& o : objects_) {
         if (o->destroyQueued_ || (!includeInactive && !o->activeInHierarchy())) continue;
@@ -126,7 +126,7 @@ T* World::FindObjectOfType(bool includeInactive) const
 }
 
 template <class T>
-std::vector<T*> World::FindObjectsOfType(bool includeInactive) const
+std::vector<T*> World::FindAll(bool includeInactive) const
 {
     std::vector<T*> out;
     for (auto& o : objects_) {

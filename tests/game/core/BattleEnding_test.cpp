@@ -256,7 +256,7 @@ TEST_P(FinalActionExit, RestoresNormalTime)
     panel->SetActive(true);
     app.Step();
     ASSERT_EQ(Engine::TimeScale(), FinalActionPanel::kSlowTimeScale);
-    const double opened = app.Time().realtimeSinceStartup();
+    const double opened = app.Time().realtime();
     auto countdown = [&] { ASSERT_TRUE(app.RunUntil([&] { return !panel->activeSelf(); }, 60 * 10)); };
 
     switch (c.exit) {
@@ -268,7 +268,7 @@ TEST_P(FinalActionExit, RestoresNormalTime)
         // 0.5 s of real time, then 2 s of real time at a quarter speed: half the bar.
         EXPECT_NEAR(finalActions().selectionPanelFillBar->fillAmount(), 0.5f, 0.02f);
         countdown();
-        EXPECT_NEAR(app.Time().realtimeSinceStartup() - opened, 0.5 + 1 / FinalActionPanel::kSlowTimeScale,
+        EXPECT_NEAR(app.Time().realtime() - opened, 0.5 + 1 / FinalActionPanel::kSlowTimeScale,
                     0.05);
         EXPECT_EQ(finalActions().selectionPanelFillBar->fillAmount(), 1.0f)
             << "the bar is full for the next time";

@@ -64,11 +64,11 @@ TEST_F(LevelFixture, GradingTakesThirteenSecondsOfGameTimeAndStretchesWhenSlowed
     BootToStartScreen();
     WalkToTheEnd([](int) { return 1; });
     Engine::SetTimeScale(0.25f);
-    const double start = app.Time().realtimeSinceStartup();
+    const double start = app.Time().realtime();
     bool graded = false;
     // The player is graded 6 s of game time after the end of the walk: 24 s at a quarter speed.
     ASSERT_TRUE(app.RunUntil([&] { return graded = player().totalScore > 0; }, 60 * 60));
-    EXPECT_NEAR(app.Time().realtimeSinceStartup() - start, 24.0, 0.1);
+    EXPECT_NEAR(app.Time().realtime() - start, 24.0, 0.1);
 }
 
 TEST_F(LevelFixture, ATieGoesToThePlayer)

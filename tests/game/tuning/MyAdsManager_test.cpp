@@ -42,7 +42,7 @@ TEST_F(GlueFixture, SurvivesSceneLoadsAndALaterCopyDestroysItself)
     app.RunFrames(2);
     EXPECT_TRUE(alive);
     EXPECT_EQ(MyAdsManager::Instance(), first);
-    EXPECT_EQ(Engine::FindObjectsOfType<MyAdsManager>().size(), 1u);
+    EXPECT_EQ(Engine::FindAll<MyAdsManager>().size(), 1u);
 }
 
 TEST_F(GlueFixture, InstanceCreatesTheGlueWhereNoSceneHoldsIt)

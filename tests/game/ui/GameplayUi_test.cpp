@@ -96,7 +96,7 @@ TEST_F(LevelFixture, EveryButtonOfTheSceneIsNamedAsAButton)
 {
     BootToStartScreen();
     std::size_t buttons = 0;
-    for (auto* button : Engine::FindObjectsOfType<Engine::Button>(true)) {
+    for (auto* button : Engine::FindAll<Engine::Button>(true)) {
         const std::string& name = button->gameObject().name();
         EXPECT_TRUE(name.size() > 6 && name.ends_with("Button")) << name;
         ++buttons;

@@ -181,7 +181,7 @@ TEST_F(LevelFixture, AnUntouchedCountdownClosesThePanelAfterFourSecondsWithoutLi
     int closes = 0;
     auto sub = GameManager::OnDressApply().Subscribe([&] { ++closes; });
     WalkToGate(1);
-    const double opened = app.Time().realtimeSinceStartup();
+    const double opened = app.Time().realtime();
     ASSERT_TRUE(app.RunUntil(
         [&] {
             if (Shown("SelectionPanel")) {
@@ -190,7 +190,7 @@ TEST_F(LevelFixture, AnUntouchedCountdownClosesThePanelAfterFourSecondsWithoutLi
             return !Shown("SelectionPanel");
         },
         60 * 10));
-    EXPECT_GE(app.Time().realtimeSinceStartup() - opened, 4.0);
+    EXPECT_GE(app.Time().realtime() - opened, 4.0);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(Engine::TimeScale(), 1.0f);
     EXPECT_EQ(gm().likeCounts, 0.0f);

@@ -75,5 +75,5 @@ TEST(GenericSingletonClass, InstanceFindsOneAlreadyInTheScene)
     Engine::Application app;
     auto& existing = Engine::CreateGameObject("Holder").AddComponent<Unregistered>();
     EXPECT_EQ(Unregistered::Instance(), &existing);
-    EXPECT_EQ(app.World().FindObjectsOfType<Unregistered>().size(), 1u);
+    EXPECT_EQ(app.World().FindAll<Unregistered>().size(), 1u);
 }

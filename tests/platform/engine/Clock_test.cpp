@@ -9,12 +9,12 @@ TEST(Clock, VirtualFramesAdvanceBothClocksByTheStepAndGameTimeByTheScale)
     Application app;
     app.RunFrames(60);
     EXPECT_EQ(app.Time().frameCount(), 60);
-    EXPECT_NEAR(app.Time().realtimeSinceStartup(), 1.0, 1e-9);
+    EXPECT_NEAR(app.Time().realtime(), 1.0, 1e-9);
     EXPECT_NEAR(app.Time().time(), 1.0, 1e-9);
     app.Time().SetTimeScale(0.25f);
     app.RunFrames(60);
     EXPECT_NEAR(app.Time().time(), 1.25, 1e-9);
-    EXPECT_NEAR(app.Time().realtimeSinceStartup(), 2.0, 1e-9);
+    EXPECT_NEAR(app.Time().realtime(), 2.0, 1e-9);
     EXPECT_FLOAT_EQ(app.Time().deltaTime(), 0.25f / 60);
     EXPECT_FLOAT_EQ(app.Time().unscaledDeltaTime(), 1.0f / 60);
     app.Time().SetTimeScale(0);

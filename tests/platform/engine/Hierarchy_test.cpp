@@ -28,12 +28,12 @@ TEST(Hierarchy, FindsByNamePathAndType)
     EXPECT_EQ(CurrentWorld().Find("UI/Panel/Button"), &button);
     EXPECT_EQ(root.Find("Panel/Button"), &button);
     EXPECT_EQ(root.Find("Panel/Missing"), nullptr);
-    EXPECT_EQ(FindObjectOfType<Holder>(), button.GetComponent<Holder>());
+    EXPECT_EQ(FindFirst<Holder>(), button.GetComponent<Holder>());
     panel.SetActive(false);
     EXPECT_EQ(CurrentWorld().Find("Button"), nullptr) << "find skips inactive objects";
     EXPECT_EQ(root.Find("Panel/Button"), &button) << "a path below an object finds inactive ones";
-    EXPECT_EQ(FindObjectOfType<Holder>(), nullptr);
-    EXPECT_NE(FindObjectOfType<Holder>(true), nullptr);
+    EXPECT_EQ(FindFirst<Holder>(), nullptr);
+    EXPECT_NE(FindFirst<Holder>(true), nullptr);
     EXPECT_EQ(root.GetComponentInChildren<Holder>(), nullptr);
     EXPECT_NE(root.GetComponentInChildren<Holder>(true), nullptr);
 }
@@ -102,7 +102,7 @@ TEST(Hierarchy, SurvivingObjectsOutliveASingleSceneLoad)
     app.Scenes().Register("Two", [](Scene&) { CreateGameObject("fromTwo"); });
     app.Scenes().LoadNow("One");
     auto& keeper = CreateGameObject("keeper");
-    DontDestroyOnLoad(keeper);
+    KeepAcrossScenes(keeper);
     Ref<GameObject> one(CurrentWorld().Find("fromOne"));
     app.Scenes().LoadScene("Two");
     app.Step();

@@ -47,7 +47,7 @@ public:
 double ResumeTimeOf(Application& app, Runner& r, const std::string& what)
 {
     app.RunUntil([&] { return std::find(r.log.begin(), r.log.end(), what) != r.log.end(); }, 10000);
-    return app.Time().realtimeSinceStartup();
+    return app.Time().realtime();
 }
 } // namespace
 
@@ -60,10 +60,10 @@ TEST(Routines, RunToTheFirstWaitAtOnceThenFollowTheirClocks)
     EXPECT_EQ(r.log, (std::vector<std::string>{"begin"}));
     app.Step();
     EXPECT_EQ(r.log.back(), "frame");
-    double t0 = app.Time().realtimeSinceStartup();
+    double t0 = app.Time().realtime();
     // One game second at a quarter speed takes four real seconds.
     EXPECT_NEAR(ResumeTimeOf(app, r, "game-second") - t0, 4.0, 0.02);
-    double t1 = app.Time().realtimeSinceStartup();
+    double t1 = app.Time().realtime();
     EXPECT_NEAR(ResumeTimeOf(app, r, "real-second") - t1, 1.0, 0.02);
 }
 

@@ -195,7 +195,7 @@ TEST(UiHit, TheTopMostReachableButtonTakesTheTap)
     Button& front = MakeButton("front", canvas, {100, 100, 100, 100});
     Button& child = MakeButton("child", back.gameObject(), {0, 0, 50, 50});
     auto& overlay = CreateGameObject("overlay");
-    DontDestroyOnLoad(overlay);
+    KeepAcrossScenes(overlay);
     AddRect(overlay, {0, 0}, {1, 1}, {0, 0}, {}, {});
     Button& toast = MakeButton("toast", overlay, {400, 400, 100, 100});
 

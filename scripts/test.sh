@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the whole suite, then the
-# engine and SDK tests under AddressSanitizer+UBSan, then the threaded tests under
+# engine, SDK and game tests under AddressSanitizer+UBSan, then the threaded tests under
 # ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."

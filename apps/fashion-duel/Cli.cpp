@@ -31,6 +31,7 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err)
 
     CommandRun run;
     AddSimCommand(cli, run);
+    AddPlayCommand(cli, run);
     AddPrefsCommand(cli, run);
     AddReportCommand(cli, run);
 

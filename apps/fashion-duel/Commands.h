@@ -25,6 +25,7 @@ using CommandRun = std::function<int(std::ostream& out, std::ostream& err)>;
 /// every bad usage ends the same way (exit 2).
 void AddPrefsCommand(CLI::App& cli, CommandRun& run);
 void AddSimCommand(CLI::App& cli, CommandRun& run);
+void AddPlayCommand(CLI::App& cli, CommandRun& run);
 void AddReportCommand(CLI::App& cli, CommandRun& run);
 
 /// Writes the one-line reason of a failure, "fashion-duel COMMAND: reason", and gives exit 1.

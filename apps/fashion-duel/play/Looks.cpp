@@ -16,7 +16,8 @@ std::vector<std::string_view> Words(std::string_view name)
     std::size_t from = 0;
     while (from <= name.size()) {
         const auto to = name.find('_', from);
-        const auto word = name.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from);
+        const auto word =
+            name.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from);
         if (!word.empty()) words.push_back(word);
         if (to == std::string_view::npos) break;
         from = to + 1;
@@ -26,8 +27,9 @@ std::vector<std::string_view> Words(std::string_view name)
 
 bool HasAny(const std::vector<std::string_view>& words, std::initializer_list<std::string_view> keys)
 {
-    return std::any_of(words.begin(), words.end(),
-                       [&](std::string_view w) { return std::find(keys.begin(), keys.end(), w) != keys.end(); });
+    return std::any_of(words.begin(), words.end(), [&](std::string_view w) {
+        return std::find(keys.begin(), keys.end(), w) != keys.end();
+    });
 }
 
 std::optional<BodyPart> PartFrom(std::string_view shape)
@@ -68,10 +70,12 @@ void Shape(GarmentLook& look, const std::vector<std::string_view>& w)
     case BodyPart::Torso:
         if (HasAny(w, {"crop", "bikini", "bustier", "tube", "halter", "corset"})) look.length = 0.55f;
         if (HasAny(w, {"coat", "trench", "robe", "kimono", "oversized"})) look.length = 1.45f;
-        look.sleeveless = HasAny(w, {"tank", "tube", "bikini", "bustier", "halter", "corset", "vest", "cami"});
-        look.longSleeves = !look.sleeveless && HasAny(w, {"blouse", "shirt", "coat", "jacket", "blazer", "cardigan",
-                                                          "hoodie", "sweater", "sweatshirt", "turtleneck", "trench",
-                                                          "kimono", "long", "robe", "bolero"});
+        look.sleeveless =
+            HasAny(w, {"tank", "tube", "bikini", "bustier", "halter", "corset", "vest", "cami"});
+        look.longSleeves =
+            !look.sleeveless &&
+            HasAny(w, {"blouse", "shirt", "coat", "jacket", "blazer", "cardigan", "hoodie", "sweater",
+                       "sweatshirt", "turtleneck", "trench", "kimono", "long", "robe", "bolero"});
         break;
     case BodyPart::Gown:
         look.flared = !HasAny(w, {"bodycon", "sheath", "column"});
@@ -79,27 +83,33 @@ void Shape(GarmentLook& look, const std::vector<std::string_view>& w)
         look.sleeveless = !HasAny(w, {"princess", "ball", "smock"});
         break;
     case BodyPart::Legs:
-        if (HasAny(w, {"shorts", "cutoff", "swim", "bikini"})) look.length = 0.3f;
-        else if (HasAny(w, {"mini", "tennis"})) look.length = 0.35f;
-        else if (HasAny(w, {"pencil", "skirt", "pleated", "sarong"})) look.length = 0.6f;
+        if (HasAny(w, {"shorts", "cutoff", "swim", "bikini"}))
+            look.length = 0.3f;
+        else if (HasAny(w, {"mini", "tennis"}))
+            look.length = 0.35f;
+        else if (HasAny(w, {"pencil", "skirt", "pleated", "sarong"}))
+            look.length = 0.6f;
         if (HasAny(w, {"maxi", "ballroom"})) look.length = 1.0f;
-        look.flared = HasAny(w, {"skirt", "mini", "pleated", "tennis", "maxi", "ballroom", "sarong", "wide", "flares",
-                                 "bell", "culottes", "bootcut"}) &&
+        look.skirt =
+            HasAny(w, {"skirt", "mini", "pencil", "pleated", "tennis", "maxi", "ballroom", "sarong"});
+        look.flared = HasAny(w, {"skirt", "mini", "pleated", "tennis", "maxi", "ballroom", "sarong", "wide",
+                                 "flares", "bell", "culottes", "bootcut"}) &&
                       !HasAny(w, {"pencil"});
         break;
     case BodyPart::Head:
         look.bun = HasAny(w, {"bun", "buns", "knot", "updo", "beehive", "rollers"});
         look.tail = HasAny(w, {"ponytail", "braid", "braids", "fishtail", "pigtails"});
-        look.longHair = HasAny(w, {"long", "waves", "wavy", "straight", "curls", "loose", "shoulder", "volume",
-                                   "tangles", "beaded"});
+        look.longHair = HasAny(w, {"long", "waves", "wavy", "straight", "curls", "loose", "shoulder",
+                                   "volume", "tangles", "beaded"});
         look.hat = HasAny(w, {"hat", "cap", "helmet", "beanie", "bandana", "scarf", "hairnet"});
         look.crown = HasAny(w, {"crown", "circlet", "flower", "ribbon"});
-        look.length = HasAny(w, {"pixie", "short", "crop", "bob", "mohawk", "slicked", "gel", "slick"}) ? 0.5f : 1.0f;
+        look.length =
+            HasAny(w, {"pixie", "short", "crop", "bob", "mohawk", "slicked", "gel", "slick"}) ? 0.5f : 1.0f;
         break;
     case BodyPart::Feet:
         look.boots = HasAny(w, {"boots", "wellies"});
-        look.heel = HasAny(w, {"heels", "pumps", "stiletto", "kitten", "wedge", "platform", "platforms", "court",
-                               "block", "mary"});
+        look.heel = HasAny(w, {"heels", "pumps", "stiletto", "kitten", "wedge", "platform", "platforms",
+                               "court", "block", "mary"});
         break;
     case BodyPart::Neck:
         look.length = HasAny(w, {"scarf", "collar", "broad", "choker"}) ? 0.5f : 1.0f;

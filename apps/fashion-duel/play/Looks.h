@@ -39,6 +39,8 @@ struct GarmentLook
     float length = 1;
     /// Flared (skirts, gowns, wide legs) rather than fitted.
     bool flared = false;
+    /// Legs: one skirt rather than two trouser legs.
+    bool skirt = false;
     /// Sleeves to the wrist (blouses, coats) or none (tanks, tubes).
     bool longSleeves = false;
     bool sleeveless = false;

@@ -22,7 +22,8 @@ Projection::Projection(Engine::Vec3 position, Engine::Vec3 euler, float fov, Eng
     forward_ = {std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch)};
     const Engine::Vec3 right{std::cos(yaw), 0, -std::sin(yaw)};
     // up = forward x right
-    const Engine::Vec3 up{forward_.y * right.z - forward_.z * right.y, forward_.z * right.x - forward_.x * right.z,
+    const Engine::Vec3 up{forward_.y * right.z - forward_.z * right.y,
+                          forward_.z * right.x - forward_.x * right.z,
                           forward_.x * right.y - forward_.y * right.x};
     right_ = right * std::cos(roll) + up * std::sin(roll);
     up_ = up * std::cos(roll) - right * std::sin(roll);

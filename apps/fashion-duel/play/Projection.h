@@ -15,7 +15,8 @@ class Projection
 public:
     static constexpr float kNear = 0.1f;
 
-    Projection(Engine::Vec3 position, Engine::Vec3 eulerDegrees, float verticalFovDegrees, Engine::Vec2 screen);
+    Projection(Engine::Vec3 position, Engine::Vec3 eulerDegrees, float verticalFovDegrees,
+               Engine::Vec2 screen);
 
     Engine::Vec3 ToView(Engine::Vec3 world) const;
     /// A view-space point in front of the near plane, on the screen (it may lie off it).

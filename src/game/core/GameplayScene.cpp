@@ -151,9 +151,14 @@ T& Contestant(std::string name, float laneX, const Reader& r, LevelData& levelDa
     GameObject& closeUp = Make("GradingCam", &root, {0, 1.6f, 2.5f}, false);
     auto& vcam = closeUp.AddComponent<Engine::VirtualCamera>();
     vcam.priority = 50;
-    vcam.lookAt = &root;
+    // The close-up frames the outfit, not the feet.
+    vcam.lookAt = &Make("Chest", &root, {0, 1.3f, 0});
     c.gradingVirtualCam = &closeUp;
-    c.applyDressEffect = &Make("ApplyDressEffect", &root).AddComponent<Engine::ParticleSystem>();
+    auto& dressEffect = Make("ApplyDressEffect", &root).AddComponent<Engine::ParticleSystem>();
+    // A burst when a garment goes on, not a sparkle for the whole level.
+    dressEffect.looping = false;
+    dressEffect.playOnAwake = false;
+    c.applyDressEffect = &dressEffect;
     GameObject& hand = Make("HandItems", &root, {0.4f, 1.1f, 0});
     for (auto& item : itemNames) c.spacialItems.emplace_back(&Make("hand_" + item, &hand, {}, false));
     root.SetActive(true);

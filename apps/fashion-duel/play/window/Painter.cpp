@@ -8,7 +8,17 @@ namespace FashionDuel::Play {
 
 namespace {
 constexpr float kRadians = std::numbers::pi_v<float> / 180.0f;
+constexpr int kStampSize = 128;
+constexpr int kGradientBands = 24;
+/// Above this bounding-box area (window pixels) an opaque shape is filled in rows.
+constexpr float kSpanArea = 900;
+constexpr std::size_t kMaxCorners = 64;
+
+bool Opaque(Engine::Color c)
+{
+    return c.a >= 0.999f;
 }
+} // namespace
 
 Engine::Color Mix(Engine::Color a, Engine::Color b, float t)
 {
@@ -33,30 +43,104 @@ SDL_Color ToSdl(Engine::Color c)
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
+Painter::~Painter()
+{
+    for (auto* t : stamps_)
+        if (t) SDL_DestroyTexture(t);
+}
+
+void Painter::SetRotation(Engine::Vec2 pivot, float degrees)
+{
+    rotated_ = degrees != 0;
+    pivot_ = pivot;
+    cos_ = std::cos(degrees * kRadians);
+    sin_ = std::sin(degrees * kRadians);
+}
+
 SDL_FPoint Painter::Map(Engine::Vec2 p) const
 {
+    if (rotated_) {
+        const Engine::Vec2 d = p - pivot_;
+        p = {pivot_.x + d.x * cos_ - d.y * sin_, pivot_.y + d.x * sin_ + d.y * cos_};
+    }
     const Engine::Vec2 w = viewport_.ToWindow(p);
     return {w.x, w.y};
 }
 
-void Painter::Vertex(Engine::Vec2 p, SDL_Color c)
+void Painter::Batch(bool seeThrough)
 {
-    batch_.push_back(SDL_Vertex{Map(p), c, {0, 0}});
+    if (seeThrough != batchSeeThrough_) {
+        Flush();
+        batchSeeThrough_ = seeThrough;
+    }
 }
 
 int Painter::SegmentsFor(float screenRadius) const
 {
     const float pixels = screenRadius * viewport_.scale;
-    return std::clamp(static_cast<int>(pixels * 0.8f), 8, 48);
+    return std::clamp(static_cast<int>(pixels * 0.6f), 8, 40);
 }
 
 void Painter::Triangle(Engine::Vec2 a, Engine::Vec2 b, Engine::Vec2 c, Engine::Color color)
 {
-    if (color.a <= 0) return;
-    const SDL_Color s = ToSdl(color);
-    Vertex(a, s);
-    Vertex(b, s);
-    Vertex(c, s);
+    const Engine::Vec2 points[3] = {a, b, c};
+    Polygon(points, 3, color);
+}
+
+void Painter::Convex(const SDL_FPoint* points, std::size_t count, SDL_Color c)
+{
+    float minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
+    for (std::size_t i = 1; i < count; ++i) {
+        minX = std::min(minX, points[i].x);
+        maxX = std::max(maxX, points[i].x);
+        minY = std::min(minY, points[i].y);
+        maxY = std::max(maxY, points[i].y);
+    }
+    if ((maxX - minX) * (maxY - minY) > kSpanArea) {
+        Spans(points, count, c);
+        return;
+    }
+    Batch(false);
+    for (std::size_t i = 1; i + 1 < count; ++i) {
+        batch_.push_back(SDL_Vertex{points[0], c, {0, 0}});
+        batch_.push_back(SDL_Vertex{points[i], c, {0, 0}});
+        batch_.push_back(SDL_Vertex{points[i + 1], c, {0, 0}});
+    }
+}
+
+void Painter::Spans(const SDL_FPoint* points, std::size_t count, SDL_Color c)
+{
+    Flush();
+    rows_.clear();
+    float minY = points[0].y, maxY = points[0].y;
+    for (std::size_t i = 1; i < count; ++i) {
+        minY = std::min(minY, points[i].y);
+        maxY = std::max(maxY, points[i].y);
+    }
+    int outputW = 0, outputH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
+    const int top = std::max(0, static_cast<int>(std::ceil(minY - 0.5f)));
+    const int bottom = std::min(outputH - 1, static_cast<int>(std::floor(maxY - 0.5f)));
+    for (int y = top; y <= bottom; ++y) {
+        // Where the row through the pixel centres crosses the polygon's edges.
+        const float cy = static_cast<float>(y) + 0.5f;
+        float left = 1e9f, right = -1e9f;
+        for (std::size_t i = 0; i < count; ++i) {
+            const SDL_FPoint a = points[i], b = points[(i + 1) % count];
+            if ((a.y <= cy && b.y > cy) || (b.y <= cy && a.y > cy)) {
+                const float x = a.x + (cy - a.y) * (b.x - a.x) / (b.y - a.y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        const float x0 = std::max(0.0f, std::round(left)),
+                    x1 = std::min(static_cast<float>(outputW), std::round(right));
+        if (x1 > x0) rows_.push_back({x0, static_cast<float>(y), x1 - x0, 1});
+    }
+    if (rows_.empty()) return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    SDL_RenderFillRectsF(renderer_, rows_.data(), static_cast<int>(rows_.size()));
 }
 
 void Painter::Quad(Engine::Vec2 a, Engine::Vec2 b, Engine::Vec2 c, Engine::Vec2 d, Engine::Color color)
@@ -67,51 +151,116 @@ void Painter::Quad(Engine::Vec2 a, Engine::Vec2 b, Engine::Vec2 c, Engine::Vec2 
 
 void Painter::Rect(Engine::Rect r, Engine::Color c)
 {
-    Quad({r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}, c);
+    if (c.a <= 0 || r.width <= 0 || r.height <= 0) return;
+    if (canvas_ && !rotated_) {
+        const SDL_FPoint a = Map({r.x, r.y});
+        canvas_->FillRect(a.x, a.y, r.width * viewport_.scale, r.height * viewport_.scale, ToSdl(c));
+        return;
+    }
+    const float pixels = r.width * r.height * viewport_.scale * viewport_.scale;
+    if (rotated_ || (Opaque(c) && pixels <= kSpanArea)) {
+        // Small ones join the batch instead of costing a call of their own.
+        Quad({r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}, c);
+        return;
+    }
+    // A plain fill is the software renderer's fastest shape, see-through or not.
+    Flush();
+    const SDL_Color s = ToSdl(c);
+    SDL_SetRenderDrawBlendMode(renderer_, Opaque(c) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+    const SDL_FPoint a = Map({r.x, r.y});
+    const SDL_FRect dest{a.x, a.y, r.width * viewport_.scale, r.height * viewport_.scale};
+    SDL_RenderFillRectF(renderer_, &dest);
 }
 
 void Painter::Gradient(Engine::Rect r, Engine::Color top, Engine::Color bottom)
 {
-    const Engine::Vec2 p[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
-    const Engine::Color c[4] = {top, top, bottom, bottom};
-    Polygon(p, c, 4);
+    const float band = r.height / kGradientBands;
+    for (int i = 0; i < kGradientBands; ++i)
+        Rect({r.x, r.y + band * static_cast<float>(i), r.width, band + 0.5f},
+             Mix(top, bottom, (static_cast<float>(i) + 0.5f) / kGradientBands));
+}
+
+void Painter::Fill(const SDL_FPoint* points, std::size_t count, SDL_Color c)
+{
+    if (canvas_) {
+        canvas_->Fill(points, count, c);
+        return;
+    }
+    if (c.a == 255) {
+        Convex(points, count, c);
+        return;
+    }
+    Batch(true);
+    for (std::size_t i = 1; i + 1 < count; ++i) {
+        batch_.push_back(SDL_Vertex{points[0], c, {0, 0}});
+        batch_.push_back(SDL_Vertex{points[i], c, {0, 0}});
+        batch_.push_back(SDL_Vertex{points[i + 1], c, {0, 0}});
+    }
 }
 
 void Painter::Polygon(const Engine::Vec2* points, std::size_t count, Engine::Color c)
 {
     if (count < 3 || c.a <= 0) return;
-    const SDL_Color s = ToSdl(c);
-    for (std::size_t i = 1; i + 1 < count; ++i) {
-        Vertex(points[0], s);
-        Vertex(points[i], s);
-        Vertex(points[i + 1], s);
-    }
+    SDL_FPoint mapped[kMaxCorners];
+    count = std::min(count, kMaxCorners);
+    for (std::size_t i = 0; i < count; ++i)
+        mapped[i] = Map(points[i]);
+    Fill(mapped, count, ToSdl(c));
 }
 
 void Painter::Polygon(const Engine::Vec2* points, const Engine::Color* colors, std::size_t count)
 {
     if (count < 3) return;
+    bool opaque = true;
+    Engine::Color mean{0, 0, 0, 0};
+    for (std::size_t i = 0; i < count; ++i) {
+        opaque = opaque && Opaque(colors[i]);
+        mean = {mean.r + colors[i].r, mean.g + colors[i].g, mean.b + colors[i].b, mean.a + colors[i].a};
+    }
+    const float n = static_cast<float>(count);
+    mean = {mean.r / n, mean.g / n, mean.b / n, mean.a / n};
+    if (canvas_ || !opaque) {
+        // Filled in rows, a shaded polygon takes its mean colour.
+        Polygon(points, count, mean);
+        return;
+    }
+    SDL_FPoint mapped[kMaxCorners];
+    count = std::min(count, kMaxCorners);
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (std::size_t i = 0; i < count; ++i) {
+        mapped[i] = Map(points[i]);
+        minX = std::min(minX, mapped[i].x);
+        maxX = std::max(maxX, mapped[i].x);
+        minY = std::min(minY, mapped[i].y);
+        maxY = std::max(maxY, mapped[i].y);
+    }
+    if ((maxX - minX) * (maxY - minY) > kSpanArea) {
+        Spans(mapped, count, ToSdl(mean));
+        return;
+    }
+    Batch(false);
     for (std::size_t i = 1; i + 1 < count; ++i) {
-        Vertex(points[0], ToSdl(colors[0]));
-        Vertex(points[i], ToSdl(colors[i]));
-        Vertex(points[i + 1], ToSdl(colors[i + 1]));
+        batch_.push_back(SDL_Vertex{mapped[0], ToSdl(colors[0]), {0, 0}});
+        batch_.push_back(SDL_Vertex{mapped[i], ToSdl(colors[i]), {0, 0}});
+        batch_.push_back(SDL_Vertex{mapped[i + 1], ToSdl(colors[i + 1]), {0, 0}});
     }
 }
 
 void Painter::Ellipse(Engine::Vec2 centre, Engine::Vec2 radii, Engine::Color c)
 {
     if (c.a <= 0 || radii.x <= 0 || radii.y <= 0) return;
-    const int n = SegmentsFor(std::max(radii.x, radii.y));
-    const SDL_Color s = ToSdl(c);
-    Engine::Vec2 previous{centre.x + radii.x, centre.y};
-    for (int i = 1; i <= n; ++i) {
-        const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n);
-        const Engine::Vec2 next{centre.x + radii.x * std::cos(a), centre.y + radii.y * std::sin(a)};
-        Vertex(centre, s);
-        Vertex(previous, s);
-        Vertex(next, s);
-        previous = next;
+    if (!Opaque(c) && !rotated_ && !canvas_) {
+        StampAt(Stamp::Disc, {centre.x - radii.x, centre.y - radii.y, 2 * radii.x, 2 * radii.y}, c);
+        return;
     }
+    const int n = std::min(static_cast<int>(kMaxCorners), SegmentsFor(std::max(radii.x, radii.y)));
+    Engine::Vec2 rim[kMaxCorners];
+    for (int i = 0; i < n; ++i) {
+        const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n);
+        rim[i] = {centre.x + radii.x * std::cos(a), centre.y + radii.y * std::sin(a)};
+    }
+    Polygon(rim, static_cast<std::size_t>(n), c);
 }
 
 void Painter::Circle(Engine::Vec2 centre, float radius, Engine::Color c)
@@ -122,28 +271,34 @@ void Painter::Circle(Engine::Vec2 centre, float radius, Engine::Color c)
 void Painter::Pie(Engine::Vec2 centre, float radius, float from, float to, Engine::Color c, float inner)
 {
     if (c.a <= 0 || radius <= 0 || to <= from) return;
-    const int n = std::max(2, static_cast<int>(static_cast<float>(SegmentsFor(radius)) * (to - from) / 360.0f) + 1);
-    const SDL_Color s = ToSdl(c);
+    const int n =
+        std::max(2, static_cast<int>(static_cast<float>(SegmentsFor(radius)) * (to - from) / 360.0f) + 1);
     auto at = [&](float degrees, float r) {
         const float a = degrees * kRadians;
         return Engine::Vec2{centre.x + r * std::sin(a), centre.y - r * std::cos(a)};
     };
-    for (int i = 0; i < n; ++i) {
-        const float a0 = from + (to - from) * static_cast<float>(i) / static_cast<float>(n);
-        const float a1 = from + (to - from) * static_cast<float>(i + 1) / static_cast<float>(n);
-        if (inner > 0) {
-            Vertex(at(a0, inner), s);
-            Vertex(at(a0, radius), s);
-            Vertex(at(a1, radius), s);
-            Vertex(at(a0, inner), s);
-            Vertex(at(a1, radius), s);
-            Vertex(at(a1, inner), s);
-        } else {
-            Vertex(centre, s);
-            Vertex(at(a0, radius), s);
-            Vertex(at(a1, radius), s);
+    auto angle = [&](int i) { return from + (to - from) * static_cast<float>(i) / static_cast<float>(n); };
+    if (inner > 0) {
+        for (int i = 0; i < n; ++i) {
+            const Engine::Vec2 piece[4] = {at(angle(i), inner), at(angle(i), radius),
+                                           at(angle(i + 1), radius), at(angle(i + 1), inner)};
+            Polygon(piece, 4, c);
         }
+        return;
     }
+    // A slice up to half a disc is convex: one polygon; wider ones in two.
+    if (to - from > 180) {
+        const float middle = (from + to) / 2;
+        Pie(centre, radius, from, middle, c);
+        Pie(centre, radius, middle, to, c);
+        return;
+    }
+    Engine::Vec2 points[kMaxCorners];
+    std::size_t count = 0;
+    points[count++] = centre;
+    for (int i = 0; i <= n && count < kMaxCorners; ++i)
+        points[count++] = at(angle(i), radius);
+    Polygon(points, count, c);
 }
 
 void Painter::Line(Engine::Vec2 a, Engine::Vec2 b, float width, Engine::Color c)
@@ -157,34 +312,134 @@ void Painter::Line(Engine::Vec2 a, Engine::Vec2 b, float width, Engine::Color c)
 
 void Painter::RoundRect(Engine::Rect r, float radius, Engine::Color c)
 {
+    if (c.a <= 0) return;
     radius = std::clamp(radius, 0.0f, std::min(r.width, r.height) * 0.5f);
     if (radius < 1) {
         Rect(r, c);
         return;
     }
+    if (Opaque(c) || rotated_ || canvas_) {
+        // One convex outline: its corners in a few steps each.
+        const int steps = std::clamp(static_cast<int>(radius * viewport_.scale / 3), 2, 8);
+        Engine::Vec2 outline[4 * 9];
+        std::size_t n = 0;
+        const Engine::Vec2 centres[4] = {{r.x + r.width - radius, r.y + radius},
+                                         {r.x + r.width - radius, r.y + r.height - radius},
+                                         {r.x + radius, r.y + r.height - radius},
+                                         {r.x + radius, r.y + radius}};
+        for (int corner = 0; corner < 4; ++corner)
+            for (int i = 0; i <= steps; ++i) {
+                const float a = (static_cast<float>(corner) * 90 +
+                                 90.0f * static_cast<float>(i) / static_cast<float>(steps)) *
+                                kRadians;
+                outline[n++] = {centres[corner].x + radius * std::sin(a),
+                                centres[corner].y - radius * std::cos(a)};
+            }
+        Polygon(outline, n, c);
+        return;
+    }
     Rect({r.x + radius, r.y, r.width - 2 * radius, r.height}, c);
     Rect({r.x, r.y + radius, radius, r.height - 2 * radius}, c);
     Rect({r.x + r.width - radius, r.y + radius, radius, r.height - 2 * radius}, c);
-    Pie({r.x + radius, r.y + radius}, radius, 270, 360, c);
-    Pie({r.x + r.width - radius, r.y + radius}, radius, 0, 90, c);
-    Pie({r.x + r.width - radius, r.y + r.height - radius}, radius, 90, 180, c);
-    Pie({r.x + radius, r.y + r.height - radius}, radius, 180, 270, c);
+    // See-through corners are the four quarters of one prepared disc.
+    StampAt(Stamp::Disc, {r.x, r.y, radius, radius}, c, {0, 0, 0.5f, 0.5f});
+    StampAt(Stamp::Disc, {r.x + r.width - radius, r.y, radius, radius}, c, {0.5f, 0, 0.5f, 0.5f});
+    StampAt(Stamp::Disc, {r.x, r.y + r.height - radius, radius, radius}, c, {0, 0.5f, 0.5f, 0.5f});
+    StampAt(Stamp::Disc, {r.x + r.width - radius, r.y + r.height - radius, radius, radius}, c,
+            {0.5f, 0.5f, 0.5f, 0.5f});
 }
 
 void Painter::Star(Engine::Vec2 centre, float radius, Engine::Color c)
 {
+    if (c.a <= 0 || radius <= 0) return;
+    if (!Opaque(c) && !rotated_ && !canvas_) {
+        StampAt(Stamp::Star, {centre.x - radius, centre.y - radius, 2 * radius, 2 * radius}, c);
+        return;
+    }
     Engine::Vec2 points[10];
     for (int i = 0; i < 10; ++i) {
         const float a = static_cast<float>(i) * 36.0f * kRadians;
         const float r = i % 2 == 0 ? radius : radius * 0.45f;
         points[i] = {centre.x + r * std::sin(a), centre.y - r * std::cos(a)};
     }
-    for (int i = 0; i < 10; ++i) Triangle(centre, points[i], points[(i + 1) % 10], c);
+    for (int i = 0; i < 10; ++i)
+        Triangle(centre, points[i], points[(i + 1) % 10], c);
+}
+
+SDL_Texture* Painter::StampTexture(Stamp stamp)
+{
+    SDL_Texture*& texture = stamps_[static_cast<int>(stamp)];
+    if (texture) return texture;
+    std::vector<Uint32> pixels(kStampSize * kStampSize);
+    const float half = kStampSize / 2.0f;
+    for (int y = 0; y < kStampSize; ++y)
+        for (int x = 0; x < kStampSize; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f - half) / half;
+            const float dy = (static_cast<float>(y) + 0.5f - half) / half;
+            float inside = 0;
+            if (stamp == Stamp::Disc) {
+                inside = std::clamp((1 - std::sqrt(dx * dx + dy * dy)) * half, 0.0f, 1.0f);
+            } else {
+                // Inside a five-pointed star: the angle picks the spike, the radius its edge.
+                const float a = std::atan2(dx, -dy);
+                const float sector = std::fmod(a / (2 * std::numbers::pi_v<float>)*5 + 5.5f, 1.0f);
+                const float edge = 0.45f + 0.55f * std::abs(sector - 0.5f) * 2;
+                inside = std::clamp((edge - std::sqrt(dx * dx + dy * dy)) * half, 0.0f, 1.0f);
+            }
+            pixels[static_cast<std::size_t>(y * kStampSize + x)] =
+                (static_cast<Uint32>(inside * 255.0f) << 24) | 0x00ffffffu;
+        }
+    texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kStampSize,
+                                kStampSize);
+    if (!texture) return nullptr;
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), kStampSize * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return texture;
+}
+
+void Painter::StampAt(Stamp stamp, Engine::Rect r, Engine::Color c, SDL_FRect source)
+{
+    SDL_Texture* texture = StampTexture(stamp);
+    if (!texture) return;
+    Flush();
+    const SDL_Color s = ToSdl(c);
+    SDL_SetTextureColorMod(texture, s.r, s.g, s.b);
+    SDL_SetTextureAlphaMod(texture, s.a);
+    const SDL_Rect src{static_cast<int>(source.x * kStampSize), static_cast<int>(source.y * kStampSize),
+                       std::max(1, static_cast<int>(source.w * kStampSize)),
+                       std::max(1, static_cast<int>(source.h * kStampSize))};
+    const SDL_FPoint a = Map({r.x, r.y});
+    const SDL_FRect dest{a.x, a.y, r.width * viewport_.scale, r.height * viewport_.scale};
+    SDL_RenderCopyF(renderer_, texture, &src, &dest);
+}
+
+SDL_Rect Painter::ScreenArea() const
+{
+    const Engine::Vec2 a = viewport_.ToWindow({0, 0});
+    const Engine::Vec2 b = viewport_.ToWindow(viewport_.screen);
+    const int x = static_cast<int>(std::lround(a.x)), y = static_cast<int>(std::lround(a.y));
+    return {x, y, static_cast<int>(std::lround(b.x)) - x, static_cast<int>(std::lround(b.y)) - y};
+}
+
+bool Painter::BeginCanvas(Canvas& canvas)
+{
+    Flush();
+    if (!canvas.Begin(renderer_, ScreenArea())) return false;
+    canvas_ = &canvas;
+    return true;
+}
+
+void Painter::EndCanvas()
+{
+    if (!canvas_) return;
+    canvas_->End();
+    canvas_ = nullptr;
 }
 
 void Painter::Flush()
 {
     if (batch_.empty()) return;
+    SDL_SetRenderDrawBlendMode(renderer_, batchSeeThrough_ ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_RenderGeometry(renderer_, nullptr, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
     batch_.clear();
 }

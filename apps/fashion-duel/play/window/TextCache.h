@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,21 +44,20 @@ class TextCache
 public:
     /// Finds the fonts under `fontRoot` (usually /usr/share/fonts); the reason in `error`
     /// when they are missing.
-    static std::optional<TextCache> Open(SDL_Renderer* renderer, const std::filesystem::path& fontRoot,
-                                         std::string& error);
-    TextCache(TextCache&& other) noexcept;
-    TextCache& operator=(TextCache&&) = delete;
+    static std::unique_ptr<TextCache> Open(SDL_Renderer* renderer, const std::filesystem::path& fontRoot,
+                                           std::string& error);
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
     ~TextCache();
 
     /// Draws `text` at `pixelSize` (device-screen pixels) inside `rect`.
-    void Draw(Painter& painter, std::string_view text, Engine::Rect rect, float pixelSize, Engine::Color color,
-              const TextStyle& style = {});
+    void Draw(Painter& painter, std::string_view text, Engine::Rect rect, float pixelSize,
+              Engine::Color color, const TextStyle& style = {});
     /// The size a text takes, in device-screen pixels.
     Engine::Vec2 Measure(const Painter& painter, std::string_view text, float pixelSize, Face face);
 
     /// Ends a frame: drops textures not drawn for a while.
     void EndFrame();
-    std::size_t cachedTextures() const { return textures_.size(); }
 
 private:
     struct Texture
@@ -66,18 +66,19 @@ private:
         int width = 0, height = 0;
         std::uint64_t lastUsed = 0;
     };
-    using Key = std::tuple<int, int, int, std::string>;
+    using Key = std::tuple<int, int, int, std::uint32_t, bool, std::string>;
 
     TextCache(SDL_Renderer* renderer, std::map<Face, std::filesystem::path> files)
         : renderer_(renderer), files_(std::move(files))
     {}
     TTF_Font* FontAt(Face face, int pixels);
-    const Texture* Rendered(Face face, int pixels, int wrap, std::string_view text);
+    const Texture* Rendered(Face face, int pixels, int wrap, std::string_view text, SDL_Color color,
+                            bool shadow);
 
     SDL_Renderer* renderer_;
     std::map<Face, std::filesystem::path> files_;
     std::map<std::pair<Face, int>, TTF_Font*> fonts_;
-    std::map<Key, Texture, std::less<>> textures_;
+    std::map<Key, Texture> textures_;
     std::uint64_t frame_ = 0;
 };
 

@@ -1,0 +1,75 @@
+#include "Commands.h"
+#include "play/Play.h"
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <string>
+
+namespace FashionDuel {
+
+#if !FD_HAVE_WINDOW
+bool HasWindow()
+{
+    return false;
+}
+
+int RunPlay(const PlayOptions&, std::ostream&, std::ostream& err)
+{
+    return Fail(
+        err, "play",
+        "this build has no window: install SDL2 (libsdl2-dev, libsdl2-ttf-dev, libstb-dev; scripts/setup.sh "
+        "does) and build again");
+}
+#endif
+
+void AddPlayCommand(CLI::App& cli, CommandRun& run)
+{
+    auto options = std::make_shared<PlayOptions>();
+    auto format = std::make_shared<std::string>("text");
+    auto dataDir = std::make_shared<std::string>();
+    auto journal = std::make_shared<std::string>();
+    auto screenshots = std::make_shared<std::string>();
+    auto frames = std::make_shared<int>(0);
+
+    auto* play = cli.add_subcommand(
+        "play", HasWindow()
+                    ? "The desktop window: play with the mouse (click = tap, Esc = back, F1 = overlay)"
+                    : "The desktop window (this build has none)");
+    // Without a window `play --help` fails too, so that scripts fall back to `sim`.
+    if (!HasWindow()) play->set_help_flag();
+    auto* levels =
+        play->add_option("--levels", options->sim.levels,
+                         "Levels to advance, then close (default: a bot plays 3, a person until closing)")
+            ->check(CLI::NonNegativeNumber);
+    play->add_option("--seed", options->sim.seed, "Seed of the one random generator")->capture_default_str();
+    play->add_option("--autoplay", options->autoplay, "Let a bot of `sim` play, in virtual time, by clicking")
+        ->check(CLI::IsMember({"best", "random", "idle"}));
+    play->add_option(
+        "--data-dir", *dataDir,
+        "Data directory (default: $XDG_DATA_HOME/fashion-duel, else ~/.local/share/fashion-duel)");
+    play->add_option("--journal", *journal, "Write every partner SDK call to FILE, one JSON object per line");
+    play->add_option("--format", *format, "Per-level output: readable text, or one JSON object per level")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"text", "jsonl"}));
+    play->add_option(
+        "--screenshots", *screenshots,
+        "Save a PNG of each level's start screen, first selection panel, grading and result in DIR");
+    auto* framesOption = play->add_option("--frames", *frames, "Run exactly N frames (the last one quits)")
+                             ->check(CLI::PositiveNumber);
+    play->add_flag("--fast", options->fast,
+                   "With --autoplay: draw frames as fast as possible, not 60 a second");
+    play->add_flag("--stats", options->stats,
+                   "Print frames, clicks and the CPU time per frame to stderr at the end");
+
+    play->callback([&run, options, format, dataDir, journal, screenshots, frames, framesOption, levels] {
+        options->sim.format = *format == "jsonl" ? SimFormat::Jsonl : SimFormat::Text;
+        options->sim.dataDir = *dataDir;
+        options->sim.journal = *journal;
+        options->screenshots = *screenshots;
+        options->levelsGiven = levels->count() > 0;
+        if (framesOption->count() > 0) options->sim.frames = *frames;
+        run = [options](std::ostream& out, std::ostream& err) { return RunPlay(*options, out, err); };
+    });
+}
+
+} // namespace FashionDuel

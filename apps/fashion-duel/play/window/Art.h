@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/engine/Button.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Math.h"
+#include "play/Looks.h"
+
+#include <string_view>
+
+namespace FashionDuel::Play {
+
+class Painter;
+class TextCache;
+
+/// One image to draw: its sprite's name, where, and how the widget shows it.
+struct SpriteDraw
+{
+    std::string_view sprite;
+    Engine::Rect rect;
+    /// The image's colour, which tints the art, and the alpha of the enclosing groups.
+    Engine::Color tint{1, 1, 1, 1};
+    float alpha = 1;
+    bool filled = false;
+    Engine::FillMethod fillMethod = Engine::FillMethod::Horizontal;
+    float fill = 1;
+    /// For an image that is a button's face: how the button is.
+    Engine::SelectionState state = Engine::SelectionState::Normal;
+};
+
+/// The game's pictures, drawn from their names: sprites are named for what they show
+/// ("ui_button", "icon_coin", "emoji_happy", "btn_top_ivory_silk_blouse_a", "compliment_iconic"),
+/// so each family gets a simple flat drawing. Unknown names get a tinted card with their
+/// initials, so a new picture shows up at once.
+class Art
+{
+public:
+    explicit Art(const Looks& looks) : looks_(looks) {}
+
+    void Sprite(Painter& p, TextCache& text, const SpriteDraw& d) const;
+    /// A garment on its own (an option card's picture).
+    void Garment(Painter& p, const GarmentLook& look, Engine::Rect r, float alpha) const;
+    /// A hand-held special item, from its name ("item_fairy_wand", "icon_handBag").
+    void Item(Painter& p, std::string_view name, Engine::Vec2 centre, float radius, float alpha) const;
+    void Emoji(Painter& p, std::string_view name, Engine::Vec2 centre, float radius, float alpha) const;
+    void Heart(Painter& p, Engine::Vec2 centre, float radius, Engine::Color c) const;
+    /// The mark of a button that has no caption, from the button's name ("SettingButton" a
+    /// gear, "NextIndexButton" an arrow, "Star3Button" a star); false when the name says none.
+    bool Glyph(Painter& p, std::string_view buttonName, Engine::Rect r, float alpha) const;
+
+    const Looks& looks() const { return looks_; }
+
+private:
+    void Button(Painter& p, const SpriteDraw& d, Engine::Color base) const;
+    void Bar(Painter& p, const SpriteDraw& d) const;
+    void Dial(Painter& p, const SpriteDraw& d) const;
+    void Badge(Painter& p, TextCache& text, const SpriteDraw& d) const;
+
+    const Looks& looks_;
+};
+
+/// The colour of a packed 0xRRGGBB value.
+constexpr Engine::Color Hex(unsigned rgb, float alpha = 1)
+{
+    return {static_cast<float>((rgb >> 16) & 0xff) / 255.0f, static_cast<float>((rgb >> 8) & 0xff) / 255.0f,
+            static_cast<float>(rgb & 0xff) / 255.0f, alpha};
+}
+/// `c` tinted by `tint` (multiplied), with `alpha` on top.
+Engine::Color Tint(Engine::Color c, Engine::Color tint, float alpha);
+
+} // namespace FashionDuel::Play

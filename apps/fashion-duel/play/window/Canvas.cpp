@@ -1,0 +1,109 @@
+#include "play/window/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace FashionDuel::Play {
+
+Canvas::~Canvas()
+{
+    if (texture_) SDL_DestroyTexture(texture_);
+}
+
+bool Canvas::Begin(SDL_Renderer* renderer, SDL_Rect area)
+{
+    const int w = area.w, h = area.h;
+    if (w <= 0 || h <= 0) return false;
+    area_ = area;
+    if (!texture_ || renderer != renderer_ || w != width_ || h != height_) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        renderer_ = renderer;
+        width_ = w;
+        height_ = h;
+        texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!texture_) return false;
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
+    pixels_ = static_cast<std::uint32_t*>(pixels);
+    pitch_ = pitch / 4;
+    return true;
+}
+
+void Canvas::End()
+{
+    if (!pixels_) return;
+    SDL_UnlockTexture(texture_);
+    pixels_ = nullptr;
+    SDL_RenderCopy(renderer_, texture_, nullptr, &area_);
+}
+
+void Canvas::Row(int y, int x0, int x1, SDL_Color c)
+{
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, width_);
+    if (y < 0 || y >= height_ || x1 <= x0) return;
+    std::uint32_t* row = pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_;
+    if (c.a == 255) {
+        std::fill(row + x0, row + x1,
+                  static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b);
+        return;
+    }
+    const std::uint32_t a = c.a, keep = 255 - a;
+    const std::uint32_t r = c.r * a, g = c.g * a, b = c.b * a;
+    for (int x = x0; x < x1; ++x) {
+        const std::uint32_t d = row[x];
+        const std::uint32_t dr = (d >> 16) & 0xff, dg = (d >> 8) & 0xff, db = d & 0xff;
+        row[x] = ((r + dr * keep) / 255) << 16 | ((g + dg * keep) / 255) << 8 | ((b + db * keep) / 255);
+    }
+}
+
+void Canvas::Fill(const SDL_FPoint* windowPoints, std::size_t count, SDL_Color c)
+{
+    if (!pixels_ || count < 3 || c.a == 0) return;
+    SDL_FPoint points[64];
+    count = std::min(count, std::size(points));
+    for (std::size_t i = 0; i < count; ++i)
+        points[i] = {windowPoints[i].x - static_cast<float>(area_.x),
+                     windowPoints[i].y - static_cast<float>(area_.y)};
+    float minY = points[0].y, maxY = points[0].y;
+    for (std::size_t i = 1; i < count; ++i) {
+        minY = std::min(minY, points[i].y);
+        maxY = std::max(maxY, points[i].y);
+    }
+    const int top = std::max(0, static_cast<int>(std::ceil(minY - 0.5f)));
+    const int bottom = std::min(height_ - 1, static_cast<int>(std::floor(maxY - 0.5f)));
+    for (int y = top; y <= bottom; ++y) {
+        // Where the row through the pixel centres crosses the polygon's edges.
+        const float cy = static_cast<float>(y) + 0.5f;
+        float left = 1e9f, right = -1e9f;
+        for (std::size_t i = 0; i < count; ++i) {
+            const SDL_FPoint a = points[i], b = points[(i + 1) % count];
+            if ((a.y <= cy && b.y > cy) || (b.y <= cy && a.y > cy)) {
+                const float x = a.x + (cy - a.y) * (b.x - a.x) / (b.y - a.y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        if (right <= left) continue;
+        const float l = std::max(left, -1.0f), r = std::min(right, static_cast<float>(width_) + 1);
+        Row(y, static_cast<int>(std::lround(l)), static_cast<int>(std::lround(r)), c);
+    }
+}
+
+void Canvas::FillRect(float x, float y, float w, float h, SDL_Color c)
+{
+    if (!pixels_ || w <= 0 || h <= 0) return;
+    x -= static_cast<float>(area_.x);
+    y -= static_cast<float>(area_.y);
+    const int x0 = static_cast<int>(std::lround(x)), x1 = static_cast<int>(std::lround(x + w));
+    const int y0 = std::max(0, static_cast<int>(std::lround(y)));
+    const int y1 = std::min(height_, static_cast<int>(std::lround(y + h)));
+    for (int row = y0; row < y1; ++row)
+        Row(row, x0, x1, c);
+}
+
+} // namespace FashionDuel::Play

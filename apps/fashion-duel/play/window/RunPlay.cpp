@@ -1,0 +1,195 @@
+#include "Commands.h"
+#include "SimSession.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/UiHit.h"
+#include "play/KeyMoments.h"
+#include "play/Play.h"
+#include "play/window/Art.h"
+#include "play/window/Overlay.h"
+#include "play/window/UiView.h"
+#include "play/window/Window.h"
+#include "play/window/WorldView.h"
+
+#include <chrono>
+#include <ctime>
+#include <fmt/format.h>
+#include <ostream>
+#include <thread>
+
+namespace FashionDuel {
+namespace {
+
+using Play::Window;
+
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+/// A click seen on screen: a ring that grows and fades.
+struct Ripple
+{
+    Engine::Vec2 at;
+    double since;
+};
+
+struct Totals
+{
+    std::int64_t frames = 0;
+    int clicks = 0;
+    int screenshots = 0;
+    double cpu = 0, game = 0, draw = 0, worst = 0;
+};
+
+} // namespace
+
+bool HasWindow()
+{
+    return true;
+}
+
+int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err)
+{
+    const bool bot = !options.autoplay.empty();
+    std::error_code ec;
+    if (!options.screenshots.empty()) {
+        std::filesystem::create_directories(options.screenshots, ec);
+        if (ec || !std::filesystem::is_directory(options.screenshots))
+            return Fail(err, "play", "cannot make the screenshot folder " + options.screenshots.string());
+    }
+
+    SimOptions sim = options.sim;
+    // A person is no bot: the session then leaves all taps to the window.
+    sim.bot = bot ? options.autoplay : "person";
+    std::string error;
+    auto session =
+        SimSession::Start(sim, bot ? Engine::Clock::Mode::Virtual : Engine::Clock::Mode::WallClock, error);
+    if (!session) return Fail(err, "play", error);
+    Engine::Application& app = session->app();
+    const Engine::Screen& screen = Engine::Screen::Get();
+    auto window = Window::Open({static_cast<float>(screen.width), static_cast<float>(screen.height)}, error);
+    if (!window) return Fail(err, "play", error);
+
+    const Play::Looks looks = Play::Looks::Load(app.Content());
+    const Play::Art art(looks);
+    Play::WorldView world(art, app.Content());
+    Play::UiView ui(art);
+    Play::Overlay overlay;
+    Play::KeyMoments moments;
+    Play::FrameStats stats;
+    Totals totals;
+    std::vector<Ripple> ripples;
+
+    // A click: the tap lands on the screen point under the window pixel, as a mouse makes it.
+    auto click = [&](SDL_Point pixel, bool person) {
+        const Engine::Vec2 at = window->ScreenAt(pixel);
+        Engine::UiHit::Tap(at);
+        // A person's touch also reaches the immediate-mode GUI; a bot's taps do exactly
+        // what they do in `sim`, so that both runs play alike.
+        if (person) Engine::Input::Get().InjectTap(at);
+        ripples.push_back({at, app.Time().realtime()});
+        ++totals.clicks;
+    };
+    if (bot) session->RouteTaps([&](Engine::Vec2 tap) { click(window->PixelAt(tap), false); });
+
+    const auto frameTime = std::chrono::duration<double>(1.0 / 60.0);
+    auto next = std::chrono::steady_clock::now();
+    auto last = next;
+    bool closed = false;
+    std::string failure;
+    for (;;) {
+        const Play::WindowEvents events = window->Poll();
+        if (events.toggleOverlay) overlay.visible = !overlay.visible;
+        if (events.close) {
+            closed = true;
+            break;
+        }
+        if (!bot) {
+            for (auto pixel : events.clicks)
+                click(pixel, true);
+            for (auto key : events.keys)
+                Engine::Input::Get().PressKey(key);
+            if (events.focus) app.SetFocus(*events.focus);
+            if (events.paused) app.SetPaused(*events.paused);
+        }
+
+        const double cpu0 = CpuSeconds();
+        session->Step(out);
+        const double cpu1 = CpuSeconds();
+        window->BeginFrame();
+        world.Draw(window->painter(), window->text());
+        ui.Draw(window->painter(), window->text());
+        const double now = app.Time().realtime();
+        std::erase_if(ripples, [&](const Ripple& r) { return now - r.since > 0.4; });
+        for (auto& r : ripples) {
+            const float t = static_cast<float>((now - r.since) / 0.4);
+            window->painter().Pie(r.at, 30 + 60 * t, 0, 360, Play::Hex(0xffffff, 0.7f * (1 - t)),
+                                  22 + 60 * t);
+        }
+        overlay.Draw(window->painter(), window->text(), stats);
+        // Pictures are for tests and notes; their encoding is left out of the frame times.
+        double captureSeconds = 0;
+        if (auto moment = moments.Observe(); moment && !options.screenshots.empty()) {
+            const double captureStart = CpuSeconds();
+            auto picture = window->Capture();
+            if (!picture || !Play::WritePng(options.screenshots / moment->FileName(), *picture)) {
+                failure = "cannot write " + (options.screenshots / moment->FileName()).string();
+                break;
+            }
+            ++totals.screenshots;
+            captureSeconds = CpuSeconds() - captureStart;
+        }
+        window->Present();
+        const double cpu2 = CpuSeconds() - captureSeconds;
+
+        const auto wall = std::chrono::steady_clock::now();
+        stats.frameMs = std::chrono::duration<double, std::milli>(wall - last).count();
+        last = wall;
+        stats.cpuMs = (cpu2 - cpu0) * 1e3;
+        stats.drawMs = (cpu2 - cpu1) * 1e3;
+        ++totals.frames;
+        totals.cpu += cpu2 - cpu0;
+        totals.game += cpu1 - cpu0;
+        totals.draw += cpu2 - cpu1;
+        totals.worst = std::max(totals.worst, cpu2 - cpu0);
+
+        bool done = app.hasQuit() || app.quitRequested();
+        if (bot)
+            done = done || session->Done();
+        else {
+            const std::int64_t frame = app.Time().frameCount();
+            if (options.sim.frames) done = done || frame >= *options.sim.frames - 1;
+            if (options.levelsGiven)
+                done = done || (options.sim.levels == 0 ? frame >= 59
+                                                        : session->levelsPlayed() >= options.sim.levels);
+        }
+        if (done) break;
+        if (!options.fast) {
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameTime);
+            if (wall > next + std::chrono::milliseconds(250)) next = wall;
+            std::this_thread::sleep_until(next);
+        }
+    }
+    // Closing the window is a quit: the one more frame that follows saves.
+    if (closed || !bot || !failure.empty()) {
+        app.Quit();
+        session->Step(out);
+    }
+    if (options.stats) {
+        const double n = static_cast<double>(std::max<std::int64_t>(totals.frames, 1));
+        const Engine::Vec2 size = window->size();
+        err << fmt::format(
+            "play: {} frames, {} clicks, {} screenshots; CPU per frame {:.2f} ms (game {:.2f} ms, "
+            "drawing {:.2f} ms), worst {:.2f} ms; {}x{} window, {} renderer\n",
+            totals.frames, totals.clicks, totals.screenshots, totals.cpu / n * 1e3, totals.game / n * 1e3,
+            totals.draw / n * 1e3, totals.worst * 1e3, static_cast<int>(size.x), static_cast<int>(size.y),
+            window->rendererName());
+    }
+    const int code = session->Finish(out, err, totals.cpu);
+    return failure.empty() ? code : Fail(err, "play", failure);
+}
+
+} // namespace FashionDuel

@@ -1,5 +1,7 @@
 #include "play/window/Canvas.h"
 
+#include "play/window/Scanline.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -69,29 +71,10 @@ void Canvas::Fill(const SDL_FPoint* windowPoints, std::size_t count, SDL_Color c
     for (std::size_t i = 0; i < count; ++i)
         points[i] = {windowPoints[i].x - static_cast<float>(area_.x),
                      windowPoints[i].y - static_cast<float>(area_.y)};
-    float minY = points[0].y, maxY = points[0].y;
-    for (std::size_t i = 1; i < count; ++i) {
-        minY = std::min(minY, points[i].y);
-        maxY = std::max(maxY, points[i].y);
-    }
-    const int top = std::max(0, static_cast<int>(std::ceil(minY - 0.5f)));
-    const int bottom = std::min(height_ - 1, static_cast<int>(std::floor(maxY - 0.5f)));
-    for (int y = top; y <= bottom; ++y) {
-        // Where the row through the pixel centres crosses the polygon's edges.
-        const float cy = static_cast<float>(y) + 0.5f;
-        float left = 1e9f, right = -1e9f;
-        for (std::size_t i = 0; i < count; ++i) {
-            const SDL_FPoint a = points[i], b = points[(i + 1) % count];
-            if ((a.y <= cy && b.y > cy) || (b.y <= cy && a.y > cy)) {
-                const float x = a.x + (cy - a.y) * (b.x - a.x) / (b.y - a.y);
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-        }
-        if (right <= left) continue;
+    ForEachPolygonRow(points, count, height_, [&](int y, float left, float right) {
         const float l = std::max(left, -1.0f), r = std::min(right, static_cast<float>(width_) + 1);
         Row(y, static_cast<int>(std::lround(l)), static_cast<int>(std::lround(r)), c);
-    }
+    });
 }
 
 void Canvas::FillRect(float x, float y, float w, float h, SDL_Color c)

@@ -1,5 +1,7 @@
 #include "play/window/Painter.h"
 
+#include "play/window/Scanline.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -112,31 +114,12 @@ void Painter::Spans(const SDL_FPoint* points, std::size_t count, SDL_Color c)
 {
     Flush();
     rows_.clear();
-    float minY = points[0].y, maxY = points[0].y;
-    for (std::size_t i = 1; i < count; ++i) {
-        minY = std::min(minY, points[i].y);
-        maxY = std::max(maxY, points[i].y);
-    }
     int outputW = 0, outputH = 0;
     SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
-    const int top = std::max(0, static_cast<int>(std::ceil(minY - 0.5f)));
-    const int bottom = std::min(outputH - 1, static_cast<int>(std::floor(maxY - 0.5f)));
-    for (int y = top; y <= bottom; ++y) {
-        // Where the row through the pixel centres crosses the polygon's edges.
-        const float cy = static_cast<float>(y) + 0.5f;
-        float left = 1e9f, right = -1e9f;
-        for (std::size_t i = 0; i < count; ++i) {
-            const SDL_FPoint a = points[i], b = points[(i + 1) % count];
-            if ((a.y <= cy && b.y > cy) || (b.y <= cy && a.y > cy)) {
-                const float x = a.x + (cy - a.y) * (b.x - a.x) / (b.y - a.y);
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-        }
-        const float x0 = std::max(0.0f, std::round(left)),
-                    x1 = std::min(static_cast<float>(outputW), std::round(right));
+    ForEachPolygonRow(points, count, outputH, [&](int y, float left, float right) {
+        const float x0 = std::max(0.0f, std::round(left)), x1 = std::min(static_cast<float>(outputW), std::round(right));
         if (x1 > x0) rows_.push_back({x0, static_cast<float>(y), x1 - x0, 1});
-    }
+    });
     if (rows_.empty()) return;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);

@@ -1,27 +1,23 @@
 #include "game/core/CameraManager.h"
 
+#include "game/core/SceneInstance.h"
 #include "game/core/GameManager.h"
 #include "platform/engine/Application.h"
 
 namespace {
-struct CameraManagerState
-{
-    CameraManager* instance = nullptr;
-};
 void SwitchOn(const Engine::Ref<Engine::VirtualCamera>& cam, bool on)
 {
     if (cam) cam->gameObject().SetActive(on);
 }
 } // namespace
 
-CameraManager* CameraManager::Instance() { return Engine::Application::Current().Context<CameraManagerState>().instance; }
+CameraManager* CameraManager::Instance() { return SceneInstance<CameraManager>::Get(); }
 
-void CameraManager::Awake() { Engine::Application::Current().Context<CameraManagerState>().instance = this; }
+void CameraManager::Awake() { SceneInstance<CameraManager>::Set(this); }
 
 void CameraManager::OnDestroy()
 {
-    auto& state = Engine::Application::Current().Context<CameraManagerState>();
-    if (state.instance == this) state.instance = nullptr;
+    SceneInstance<CameraManager>::Clear(this);
 }
 
 void CameraManager::Start()

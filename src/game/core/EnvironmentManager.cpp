@@ -1,29 +1,21 @@
 #include "game/core/EnvironmentManager.h"
 
+#include "game/core/SceneInstance.h"
 #include "platform/engine/Application.h"
-
-namespace {
-struct EnvironmentManagerState
-{
-    EnvironmentManager* instance = nullptr;
-};
-} // namespace
 
 EnvironmentManager* EnvironmentManager::Instance()
 {
-    return Engine::Application::Current().Context<EnvironmentManagerState>().instance;
+    return SceneInstance<EnvironmentManager>::Get();
 }
 
 void EnvironmentManager::Awake()
 {
-    auto& state = Engine::Application::Current().Context<EnvironmentManagerState>();
-    if (!state.instance) state.instance = this;
+    SceneInstance<EnvironmentManager>::Set(this, true);
 }
 
 void EnvironmentManager::OnDestroy()
 {
-    auto& state = Engine::Application::Current().Context<EnvironmentManagerState>();
-    if (state.instance == this) state.instance = nullptr;
+    SceneInstance<EnvironmentManager>::Clear(this);
 }
 
 void EnvironmentManager::OnEnable()

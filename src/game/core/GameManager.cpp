@@ -1,5 +1,6 @@
 #include "game/core/GameManager.h"
 
+#include "game/core/SceneInstance.h"
 #include "game/core/Controller.h"
 #include "game/core/GameConstants.h"
 #include "game/core/LevelData.h"
@@ -20,10 +21,6 @@
 #include <string>
 
 namespace {
-struct GameManagerState
-{
-    GameManager* instance = nullptr;
-};
 /// Seconds between the steps of the start-dress layout.
 constexpr float kLayoutStep = 0.1f;
 constexpr float kInitPlayersDelay = 0.15f;
@@ -33,11 +30,11 @@ constexpr float kBannerDelay = 3.0f;
 
 LevelEvents& LevelEvents::Get() { return Engine::Application::Current().Context<LevelEvents>(); }
 
-GameManager* GameManager::Instance() { return Engine::Application::Current().Context<GameManagerState>().instance; }
+GameManager* GameManager::Instance() { return SceneInstance<GameManager>::Get(); }
 
 void GameManager::Awake()
 {
-    Engine::Application::Current().Context<GameManagerState>().instance = this;
+    SceneInstance<GameManager>::Set(this);
     if (RemoteConfigBootstrap::isRemoteconfigReady()) {
         levelPrefabNames = RemoteConfigBootstrap::levelPrefabNames();
         Engine::Debug::Log("[Tracking Levels init -> isRemoteconfigReady (GameManager)]");
@@ -46,8 +43,7 @@ void GameManager::Awake()
 
 void GameManager::OnDestroy()
 {
-    auto& state = Engine::Application::Current().Context<GameManagerState>();
-    if (state.instance == this) state.instance = nullptr;
+    SceneInstance<GameManager>::Clear(this);
 }
 
 int GameManager::ChooseLevelIndex() const

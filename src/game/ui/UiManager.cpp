@@ -3,6 +3,7 @@
 // UiManagerResults.cpp.
 #include "game/ui/UiManager.h"
 
+#include "game/core/SceneInstance.h"
 #include "game/core/Controller.h"
 #include "game/core/GameConstants.h"
 #include "game/core/GameManager.h"
@@ -24,11 +25,6 @@
 using namespace UiManagerSupport;
 
 namespace {
-struct UiManagerState
-{
-    UiManager* instance = nullptr;
-};
-
 /// The time scale of a dress selection: the whole level runs at a quarter of its speed.
 constexpr float kSelectionTimeScale = 0.25f;
 /// The countdown lowers the bar by this much every this many seconds of game time.
@@ -78,12 +74,12 @@ void MoveTo(Engine::GameObject& o, Engine::Vec2 screenPoint)
 
 UiManager* UiManager::Instance()
 {
-    return Engine::Application::Current().Context<UiManagerState>().instance;
+    return SceneInstance<UiManager>::Get();
 }
 
 void UiManager::Awake()
 {
-    Engine::Application::Current().Context<UiManagerState>().instance = this;
+    SceneInstance<UiManager>::Set(this);
 }
 
 void UiManager::Start()
@@ -95,8 +91,7 @@ void UiManager::Start()
 void UiManager::OnDestroy()
 {
     // Cleared, so that nothing reaches the controller of an unloaded scene.
-    auto& state = Engine::Application::Current().Context<UiManagerState>();
-    if (state.instance == this) state.instance = nullptr;
+    SceneInstance<UiManager>::Clear(this);
 }
 
 void UiManager::Init()

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 using TestSupport::IsOneLine;
 using TestSupport::RunCli;
@@ -63,4 +64,22 @@ TEST(Sim, AJournalOrStoreItCannotOpenIsAFailure)
     EXPECT_EQ(store.code, 1);
     EXPECT_TRUE(IsOneLine(store.err)) << store.err;
     EXPECT_NE(store.err.find("not a SQLite database"), std::string::npos) << store.err;
+}
+
+TEST(Sim, ARunOnSavedProgressStartsAtTheSavedLevel)
+{
+    TestSupport::TempDir dir;
+    const std::string data = dir.Path().string();
+    auto seeded = RunCli({"prefs", "--data-dir", data, "set", "GameData", R"({"selectedLevel": 3})"});
+    ASSERT_EQ(seeded.code, 0) << seeded.err;
+    auto r = RunCli({"sim", "--levels", "2", "--format", "jsonl", "--data-dir", data});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::pair<int, std::string>> played;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        auto record = nlohmann::json::parse(line);
+        if (record.contains("level")) played.emplace_back(record["level"], record["template"]);
+    }
+    const std::vector<std::pair<int, std::string>> expected = {{3, "Level_04"}, {4, "Level_05"}};
+    EXPECT_EQ(played, expected) << r.out;
 }

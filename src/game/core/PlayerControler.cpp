@@ -19,6 +19,9 @@ constexpr float kMaxInterResetDelay = 3.0f;
 void PlayerControler::Awake()
 {
     GameManager::OnDressApply().Subscribe(*this, [this] { OnApplyDressCall(); });
+    // The choice reads saved progress, so the record must be in before it, whichever of the
+    // scene's objects woke first; loading happens once per process.
+    GameConstants::LoadData();
     if (auto* gm = GameManager::Instance()) levelIndex() = gm->ChooseLevelIndex();
     if (nameText) nameText->text = GameConstants::Instance().playerName;
     Controller::Awake();

@@ -37,15 +37,16 @@ MyAdsManager* MyAdsManager::InstanceIfAlive()
     return Engine::FindFirst<MyAdsManager>() ? Instance() : nullptr;
 }
 
+void MyAdsManager::Awake()
+{
+    GenericSingletonClass<MyAdsManager>::Awake();
+    if (IsDuplicate()) return;
+    GameConstants::LoadData();
+}
+
 void MyAdsManager::OnEnable()
 {
     mrecAdsUnit = kMrecAdUnitId;
-}
-
-void MyAdsManager::Start()
-{
-    if (IsDuplicate()) return;
-    GameConstants::LoadData();
 }
 
 void MyAdsManager::ShowBanner()

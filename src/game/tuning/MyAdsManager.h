@@ -46,7 +46,9 @@ public:
     void UpdateMrecPos(Partners::MaxAdViewPosition pos);
 
 protected:
+    /// Triggers the one load of the saved game state. Done on waking, not at the first
+    /// frame, so that every later hook of the scene that holds the glue sees the stored
+    /// progress (the level choice is made when the contestants wake).
+    void Awake() override;
     void OnEnable() override;
-    /// Triggers the one load of the saved game state.
-    void Start() override;
 };

@@ -277,7 +277,7 @@ UiManager& BuildGameplayUi(GameObject& canvas)
     ui.placeHolder = &Label("PlaceHolder", nameInput, {160, 45}, {300, 80}, "", 32);
     Caption(MakeButton("CloseSettingButton", settingButtons, {180, 550}, {300, 100},
                        call(&UiManager::CloseSettingPanel)),
-            "TweenNE", 40);
+            "DONE", 40);
     Caption(MakeButton("ExitButton", settingButtons, {180, 670}, {300, 100}, call(&UiManager::ExitPanel)),
             "EXIT", 40);
     Caption(MakeButton("ReloadGameButton", settingButtons, {180, 790}, {300, 100},

@@ -5,6 +5,7 @@
 #include "platform/engine/Button.h"
 #include "platform/engine/VirtualCamera.h"
 
+#include <fmt/format.h>
 #include <set>
 
 namespace {
@@ -121,6 +122,52 @@ TEST_F(LevelFixture, LevelChoiceFollowsProgressThenDrawsAnyButTheLast)
     gm().testingLevel = true;
     gm().levelIndex = 3;
     EXPECT_EQ(gm().ChooseLevelIndex(), 3);
+}
+
+struct StoredLevel
+{
+    int selectedLevel;
+    const char* templateName;
+    bool weakOpponent;
+};
+
+void PrintTo(const StoredLevel& c, std::ostream* os) { *os << "selectedLevel " << c.selectedLevel; }
+
+/// A relaunch on a device that holds progress: the record is in before the level is chosen.
+struct ReturningPlayer : LevelFixture, ::testing::WithParamInterface<StoredLevel>
+{
+};
+
+TEST_P(ReturningPlayer, TheLevelSceneChoosesFromTheStoredProgress)
+{
+    const StoredLevel& c = GetParam();
+    app.Store().SetString("GameData", fmt::format(R"({{"selectedLevel": {}}})", c.selectedLevel));
+    BootToStartScreen();
+    EXPECT_EQ(Controller::levelIndex(), c.selectedLevel);
+    EXPECT_EQ(player().lvl_Player->gameObject().name(), std::string(c.templateName) + "(Clone)");
+    EXPECT_EQ(ai().lvl_Player->gameObject().name(), std::string(c.templateName) + "(Clone)");
+    const auto progression = app.Journal().Calls("GameAnalytics", "progression");
+    ASSERT_EQ(progression.size(), 1u);
+    EXPECT_EQ(progression[0]["args"]["progression"], fmt::format("Level_{}", c.selectedLevel))
+        << "the analytics name the level that is played";
+    auto& opponent = static_cast<AiPlayerController&>(ai());
+    for (int slot = 0; slot <= 2; ++slot) EXPECT_EQ(opponent.IsWeakAt(slot), c.weakOpponent) << slot;
+}
+
+// With the default of five weak levels: one stored level below it, one past it.
+INSTANTIATE_TEST_SUITE_P(Levels, ReturningPlayer,
+                         ::testing::Values(StoredLevel{3, "Level_04", true}, StoredLevel{6, "Level_07", false}));
+
+TEST(LevelChoice, SeesTheStoredProgressInASceneWithoutTheAdGlue)
+{
+    Engine::Application app;
+    app.Store().SetString("GameData", R"({"selectedLevel": 2})");
+    app.Scenes().Register("Level", [](Engine::Scene&) {
+        Engine::CreateGameObject("GameManager").AddComponent<GameManager>().levelPrefabNames = {"a", "b", "c", "d"};
+        Engine::CreateGameObject("Player").AddComponent<PlayerControler>();
+    });
+    app.Scenes().LoadNow("Level");
+    EXPECT_EQ(Controller::levelIndex(), 2);
 }
 
 TEST_F(LevelFixture, RankingScheduleSendsEveryNthLevelToTheEventScene)

@@ -55,13 +55,11 @@ TEST_F(GlueFixture, InstanceCreatesTheGlueWhereNoSceneHoldsIt)
     EXPECT_EQ(MyAdsManager::InstanceIfAlive(), created);
 }
 
-TEST_F(GlueFixture, StartLoadsTheSavedStateOnce)
+TEST_F(GlueFixture, WakingLoadsTheSavedStateOnce)
 {
     app.Store().SetString("GameData", R"({"selectedLevel": 5})");
     app.Scenes().LoadNow("Gameplay");
-    EXPECT_EQ(GameConstants::Instance().selectedLevel, 0); // loading waits for the glue's start
-    app.RunFrames(1);
-    EXPECT_EQ(GameConstants::Instance().selectedLevel, 5);
+    EXPECT_EQ(GameConstants::Instance().selectedLevel, 5) << "in before the scene's first frame";
 
     // Progress made since then is not replaced by the stored document on later scene loads.
     GameConstants::Instance().selectedLevel = 7;

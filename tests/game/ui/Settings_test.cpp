@@ -122,6 +122,22 @@ TEST_F(LevelFixture, TheTypedNameIsTakenWhenTheSettingsCloseAndAnEmptyOneKeepsTh
     EXPECT_EQ(Stored(app)["playerName"], "Mira");
 }
 
+TEST_F(LevelFixture, TheSettingsButtonsReadWhatTheyDo)
+{
+    BootToStartScreen();
+    ASSERT_TRUE(PressButton("SettingButton"));
+    app.RunFor(0.2);
+    const std::pair<const char*, const char*> captions[] = {
+        {"CloseSettingButton", "DONE"}, {"ExitButton", "EXIT"}, {"ReloadGameButton", "RELOAD"}};
+    for (auto [button, caption] : captions) {
+        auto* object = Shown(button);
+        ASSERT_NE(object, nullptr) << button;
+        auto* label = object->Find("Caption");
+        ASSERT_NE(label, nullptr) << button;
+        EXPECT_EQ(label->GetComponent<Engine::Text>()->text, caption) << button;
+    }
+}
+
 TEST_F(LevelFixture, TheSettingsPanelUnfoldsAndTheLatestPressDecides)
 {
     BootToStartScreen();

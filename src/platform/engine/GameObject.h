@@ -84,6 +84,7 @@ private:
     std::size_t worldIndex_ = 0;
     bool activeSelf_ = true;
     bool destroyQueued_ = false;
+    bool destroying_ = false; // its OnDisable/OnDestroy run or ran: nothing wakes or moves here
 };
 
 template <class T, class... Args>

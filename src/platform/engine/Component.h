@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 
 namespace Engine {
 
@@ -15,7 +17,15 @@ class Collider;
 /// Base of every behaviour attached to a scene object. The engine calls the hooks below
 /// in this fixed order: Awake, OnEnable, Start, then Update every frame, OnDisable and
 /// OnDestroy. Per-frame work is opt-in: a component that does not override Update (or
-/// OnGUI) costs nothing per frame.
+/// OnGUI) costs nothing per frame. An exception that leaves a hook is logged with the
+/// component's type, the hook and the object's name, and the frame goes on.
+///
+/// What a component schedules: routines stop when the component is destroyed or its
+/// object deactivated (disabling the component alone does not stop them); delayed calls
+/// (Invoke) keep counting while the object is inactive or the component disabled, and end
+/// only by CancelInvoke or with the component. Once Destroy has been called on the
+/// component or an object above it, none of its routines or delayed calls runs again, not
+/// even later in that same frame.
 class Component : public Object
 {
 public:
@@ -34,13 +44,13 @@ public:
     template <class T>
     T* GetComponent() const;
 
-    /// Starts a routine owned by this component: it stops when the component is destroyed
-    /// or its object is deactivated.
+    /// Starts a routine owned by this component (see the class notes for when it stops).
+    /// Refused with a warning while the object is inactive or being destroyed.
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
 
-    /// Delayed calls by name, counted in game time; they die with the component.
+    /// Delayed calls by name, counted in game time (see the class notes for when they end).
     void Invoke(std::string name, float delay, std::function<void()> action);
     void InvokeRepeating(std::string name, float delay, float rate, std::function<void()> action);
     void CancelInvoke(const std::string& name);
@@ -94,15 +104,49 @@ private:
     bool guiOverridden_ = true;
 };
 
+namespace Detail {
+/// Logs the exception being handled as thrown by `hook` of `component`.
+void LogHookException(const Component& component, std::string_view hook) noexcept;
+/// A type's name without its namespaces, for log lines.
+std::string ShortTypeName(const std::type_info& type);
+
+/// Every engine call into a component hook goes through here, so that one broken
+/// component cannot end the frame for the others.
+template <class F>
+void CallHook(Component& component, std::string_view hook, F&& call) noexcept
+{
+    try {
+        call();
+    } catch (...) {
+        LogHookException(component, hook);
+    }
+}
+} // namespace Detail
+
 /// How engine systems (triggers, the application's focus and quit notices) call the
 /// protected hooks of a component.
 struct ComponentHooks
 {
-    static void TriggerEnter(Component& c, Collider& other) { c.OnTriggerEnter(other); }
-    static void TriggerExit(Component& c, Collider& other) { c.OnTriggerExit(other); }
-    static void ApplicationFocus(Component& c, bool hasFocus) { c.OnApplicationFocus(hasFocus); }
-    static void ApplicationPause(Component& c, bool paused) { c.OnApplicationPause(paused); }
-    static void ApplicationQuit(Component& c) { c.OnApplicationQuit(); }
+    static void TriggerEnter(Component& c, Collider& other)
+    {
+        Detail::CallHook(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(other); });
+    }
+    static void TriggerExit(Component& c, Collider& other)
+    {
+        Detail::CallHook(c, "OnTriggerExit", [&] { c.OnTriggerExit(other); });
+    }
+    static void ApplicationFocus(Component& c, bool hasFocus)
+    {
+        Detail::CallHook(c, "OnApplicationFocus", [&] { c.OnApplicationFocus(hasFocus); });
+    }
+    static void ApplicationPause(Component& c, bool paused)
+    {
+        Detail::CallHook(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); });
+    }
+    static void ApplicationQuit(Component& c)
+    {
+        Detail::CallHook(c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); });
+    }
 };
 
 } // namespace Engine

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace Engine {
@@ -16,8 +20,9 @@ using SubscriptionId = std::uint64_t;
 /// A typed event with a list of subscribers, raised on the main thread. A subscription
 /// tied to an owner is skipped and dropped once the owner is destroyed. Subscribing or
 /// unsubscribing while the event is being raised is defined: new subscribers are first
-/// called at the next raise, removed ones are not called again. Copying an event copies
-/// no subscribers (a copied component starts with none).
+/// called at the next raise, removed ones are not called again. A handler that throws is
+/// logged and the raise goes on. Copying an event copies no subscribers (a copied
+/// component starts with none).
 template <class... Args>
 class Event
 {
@@ -62,7 +67,11 @@ public:
                 s.alive = false;
                 continue;
             }
-            s.handler(args...);
+            try {
+                s.handler(args...);
+            } catch (...) {
+                Debug::LogCurrentException("Event handler");
+            }
         }
         --raising_;
         Compact();
@@ -103,7 +112,11 @@ private:
 };
 
 /// The same for events raised from any thread. Handlers run on the raising thread,
-/// outside the lock, so a handler may subscribe or raise again.
+/// outside the lock, so a handler may subscribe, unsubscribe or raise again. Removal is
+/// final: once Unsubscribe returns, the handler is not running on another thread and is
+/// never called again. Unsubscribe therefore waits for calls under way on other threads
+/// (not for those on its own thread, so a handler may remove itself): do not call it while
+/// holding a lock that the handler takes.
 template <class... Args>
 class ThreadSafeEvent
 {
@@ -114,23 +127,45 @@ public:
     {
         std::lock_guard lock(mutex_);
         SubscriptionId id = nextId_++;
-        slots_.push_back({id, std::make_shared<Handler>(std::move(handler))});
+        slots_.push_back(std::make_shared<Slot>(id, std::move(handler)));
         return id;
     }
     void Unsubscribe(SubscriptionId id)
     {
-        std::lock_guard lock(mutex_);
-        std::erase_if(slots_, [&](const Slot& s) { return s.id == id; });
+        std::unique_lock lock(mutex_);
+        auto it = std::find_if(slots_.begin(), slots_.end(), [&](const auto& s) { return s->id == id; });
+        if (it == slots_.end()) return;
+        std::shared_ptr<Slot> slot = *it;
+        slots_.erase(it);
+        slot->removed = true;
+        const auto self = std::this_thread::get_id();
+        idle_.wait(lock, [&] {
+            return std::all_of(slot->callers.begin(), slot->callers.end(), [&](auto t) { return t == self; });
+        });
     }
     void Raise(Args... args)
     {
-        std::vector<std::shared_ptr<Handler>> handlers;
+        std::vector<std::shared_ptr<Slot>> snapshot;
         {
             std::lock_guard lock(mutex_);
-            handlers.reserve(slots_.size());
-            for (auto& s : slots_) handlers.push_back(s.handler);
+            snapshot = slots_;
         }
-        for (auto& h : handlers) (*h)(args...);
+        const auto self = std::this_thread::get_id();
+        for (auto& slot : snapshot) {
+            {
+                std::lock_guard lock(mutex_);
+                if (slot->removed) continue;
+                slot->callers.push_back(self);
+            }
+            try {
+                slot->handler(args...);
+            } catch (...) {
+                Debug::LogCurrentException("Event handler");
+            }
+            std::lock_guard lock(mutex_);
+            slot->callers.erase(std::find(slot->callers.begin(), slot->callers.end(), self));
+            if (slot->removed) idle_.notify_all();
+        }
     }
     std::size_t SubscriberCount() const
     {
@@ -141,11 +176,16 @@ public:
 private:
     struct Slot
     {
+        Slot(SubscriptionId slotId, Handler h) : id(slotId), handler(std::move(h)) {}
         SubscriptionId id;
-        std::shared_ptr<Handler> handler;
+        Handler handler;
+        bool removed = false;
+        // Threads inside this handler now; one entry per call, so nested raises count twice.
+        std::vector<std::thread::id> callers;
     };
     mutable std::mutex mutex_;
-    std::vector<Slot> slots_;
+    std::condition_variable idle_;
+    std::vector<std::shared_ptr<Slot>> slots_;
     SubscriptionId nextId_ = 1;
 };
 

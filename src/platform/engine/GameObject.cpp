@@ -4,6 +4,9 @@
 #include "platform/engine/World.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
 
 namespace Engine {
 
@@ -32,6 +35,12 @@ void GameObject::SetPosition(Vec3 world)
 
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays)
 {
+    // Destruction releases the subtree it started with; nothing may leave or join it midway.
+    if (destroying_ || (parent && parent->destroying_)) {
+        Debug::LogError(fmt::format("Cannot move '{}' under '{}': {} is being destroyed", name(),
+                                    parent ? parent->name() : "the scene", destroying_ ? "it" : "the new parent"));
+        return;
+    }
     for (auto* p = parent; p; p = p->parent_)
         if (p == this) {
             Debug::LogError(fmt::format("Cannot parent '{}' under its own descendant '{}'", name(), parent->name()));
@@ -132,6 +141,12 @@ RoutineHandle Component::StartRoutine(Routine routine)
                                       gameObject_ ? gameObject_->name() : name()));
         return {};
     }
+    bool doomed = destroyQueued_;
+    for (const GameObject* o = gameObject_; o && !doomed; o = o->parent_) doomed = o->destroyQueued_;
+    if (doomed) {
+        Debug::LogWarning(fmt::format("Routine not started: '{}' is being destroyed", gameObject_->name()));
+        return {};
+    }
     return Application::Current().Routines().Start(std::move(routine), {anchor(), -1});
 }
 
@@ -159,5 +174,37 @@ bool Component::IsInvoking(const std::string& name) const
 {
     return Application::Current().Routines().IsInvoking(anchor().get(), &name);
 }
+
+namespace Detail {
+
+std::string ShortTypeName(const std::type_info& type)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                     std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : type.name();
+    // Namespaces end at the last "::" outside template arguments.
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i + 1 < name.size(); ++i) {
+        if (name[i] == '<') ++depth;
+        else if (name[i] == '>') --depth;
+        else if (depth == 0 && name[i] == ':' && name[i + 1] == ':') start = i + 2;
+    }
+    return name.substr(start);
+}
+
+void LogHookException(const Component& component, std::string_view hook) noexcept
+{
+    try {
+        // Hooks run only on attached components.
+        Debug::LogCurrentException(
+            fmt::format("{}.{} on '{}'", ShortTypeName(typeid(component)), hook, component.gameObject().name()));
+    } catch (...) {
+        // Reporting a failure must not fail in turn.
+    }
+}
+
+} // namespace Detail
 
 } // namespace Engine

@@ -33,6 +33,7 @@ public:
 
     // Hierarchy.
     GameObject* parent() const { return parent_; }
+    /// Refused (with an error) into or out of an object whose destruction is under way.
     void SetParent(GameObject* parent, bool worldPositionStays = true);
     const std::vector<GameObject*>& children() const { return children_; }
     std::size_t childCount() const { return children_.size(); }
@@ -56,6 +57,8 @@ public:
     // Components.
     /// Adds a component. On an active object Awake and OnEnable run before this returns
     /// (unless a scene is being built or a template instantiated: then they run when that is done).
+    /// Added from the OnDisable or OnDestroy of the object's own destruction, it never wakes
+    /// and goes with the object.
     template <class T, class... Args>
     T& AddComponent(Args&&... args);
     template <class T>
@@ -84,6 +87,7 @@ private:
     std::size_t worldIndex_ = 0;
     bool activeSelf_ = true;
     bool destroyQueued_ = false;
+    bool destroying_ = false; // its OnDisable/OnDestroy run or ran: nothing wakes or moves here
 };
 
 template <class T, class... Args>

@@ -67,6 +67,24 @@ namespace Debug {
 void Log(std::string text) { Application::Current().Logger().Write(LogLevel::Info, std::move(text)); }
 void LogWarning(std::string text) { Application::Current().Logger().Write(LogLevel::Warning, std::move(text)); }
 void LogError(std::string text) { Application::Current().Logger().Write(LogLevel::Error, std::move(text)); }
+
+void LogCurrentException(std::string_view what) noexcept
+{
+    try {
+        std::string line;
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            line = fmt::format("{} stopped by an exception: {}", what, e.what());
+        } catch (...) {
+            line = fmt::format("{} stopped by an unknown exception", what);
+        }
+        if (Application::HasCurrent()) LogError(std::move(line));
+        else std::fprintf(stderr, "%s\n", line.c_str());
+    } catch (...) {
+        // Reporting a failure must not fail in turn.
+    }
+}
 } // namespace Debug
 
 } // namespace Engine

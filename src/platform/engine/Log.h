@@ -54,6 +54,10 @@ void Log(std::string text);
 void LogWarning(std::string text);
 void LogError(std::string text);
 
+/// Logs the exception being handled as an error: "<what> stopped by an exception: <message>".
+/// Safe from any thread; with no application alive the line goes to stderr.
+void LogCurrentException(std::string_view what) noexcept;
+
 template <class... A>
 void LogFormat(fmt::format_string<A...> f, A&&... a) { Log(fmt::format(f, std::forward<A>(a)...)); }
 template <class... A>

@@ -45,10 +45,8 @@ void RoutineScheduler::Finish(Entry& entry)
         if (entry.root.done() && entry.root.promise().exception) {
             try {
                 std::rethrow_exception(entry.root.promise().exception);
-            } catch (const std::exception& e) {
-                Debug::LogError(std::string("Routine stopped by an exception: ") + e.what());
             } catch (...) {
-                Debug::LogError("Routine stopped by an unknown exception");
+                Debug::LogCurrentException("Routine");
             }
         }
         entry.root.destroy();
@@ -68,7 +66,6 @@ void RoutineScheduler::StopOwnedBy(const Anchor* anchor)
     for (auto* list : {&entries_, &added_})
         for (auto& e : *list)
             if (e.owner.anchor.get() == anchor) e.state->stopped = true;
-    CancelInvoke(anchor, nullptr);
 }
 
 void RoutineScheduler::StopOwnedByScene(int scene)

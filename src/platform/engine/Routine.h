@@ -182,6 +182,7 @@ public:
 
     RoutineHandle Start(Routine routine, Owner owner);
     void Stop(RoutineHandle handle);
+    /// Stops the owner's routines; its delayed calls are cancelled apart (CancelInvoke).
     void StopOwnedBy(const Anchor* anchor);
     void StopOwnedByScene(int scene);
     bool IsRunning(RoutineHandle handle) const;

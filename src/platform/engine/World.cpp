@@ -46,49 +46,66 @@ GameObject& World::Create(std::string name, GameObject* parent)
         o.scene_ = active_;
         active_->roots.push_back(&o);
     }
+    // Made by a hook of something that is going away (an OnDestroy, say): it goes too, and
+    // nothing on it wakes, so that it cannot outlive its scene or parent.
+    if (parent ? parent->destroying_ : !active_->isLoaded) {
+        o.destroying_ = true;
+        o.destroyQueued_ = true;
+        destroyQueue_.push_back(o.anchor());
+        Debug::LogWarning(fmt::format("'{}' was created while {} is being destroyed; it is destroyed with it",
+                                      o.name(), parent ? "'" + parent->name() + "'" : "scene '" + active_->name + "'"));
+    }
     return o;
 }
 
 GameObject& World::Instantiate(const GameObject& original, GameObject* parent)
 {
-    Detail::CloneContext context;
-    BeginBatch();
-    struct Copier
+    // Take the whole source hierarchy first: the copy may be going under the original
+    // itself or one of its descendants, and must not copy what it has just made.
+    struct Node
     {
-        World& world;
-        Detail::CloneContext& context;
-        GameObject& Copy(const GameObject& from, GameObject* parent, std::string name)
-        {
-            GameObject& to = world.Create(std::move(name), parent);
-            to.localPosition = from.localPosition;
-            to.localEulerAngles = from.localEulerAngles;
-            to.localScale = from.localScale;
-            to.tag = from.tag;
-            to.layer = from.layer;
-            to.activeSelf_ = from.activeSelf_;
-            context.remap[from.anchor().get()] = {to.anchor(), &to};
-            for (auto& c : from.components_) {
-                if (c->destroyQueued_) continue;
-                Detail::t_cloneContext = &context;
-                auto copy = c->cloner_ ? c->cloner_(*c) : nullptr;
-                Detail::t_cloneContext = nullptr;
-                if (!copy) {
-                    Debug::LogError(fmt::format("Component '{}' on '{}' cannot be copied; the instance lacks it",
-                                                typeid(*c).name(), from.name()));
-                    continue;
-                }
-                Component& added = to.Attach(std::move(copy), c->cloner_);
-                context.remap[c->anchor().get()] = {added.anchor(), &added};
-            }
-            for (auto* child : from.children_)
-                if (!child->destroyQueued_) Copy(*child, &to, child->name());
-            return to;
-        }
+        const GameObject* from;
+        std::size_t parent; // index into nodes; npos for the root
     };
-    GameObject& root = Copier{*this, context}.Copy(original, parent, original.name() + "(Clone)");
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::vector<Node> nodes{{&original, kNone}};
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        for (auto* child : nodes[i].from->children_)
+            if (!child->destroyQueued_) nodes.push_back({child, i});
+
+    Detail::CloneContext context;
+    std::vector<GameObject*> copies;
+    copies.reserve(nodes.size());
+    BeginBatch();
+    for (auto& node : nodes) {
+        const GameObject& from = *node.from;
+        GameObject& to = Create(node.parent == kNone ? original.name() + "(Clone)" : from.name(),
+                                node.parent == kNone ? parent : copies[node.parent]);
+        copies.push_back(&to);
+        to.localPosition = from.localPosition;
+        to.localEulerAngles = from.localEulerAngles;
+        to.localScale = from.localScale;
+        to.tag = from.tag;
+        to.layer = from.layer;
+        to.activeSelf_ = from.activeSelf_;
+        context.remap[from.anchor().get()] = {to.anchor(), &to};
+        for (auto& c : from.components_) {
+            if (c->destroyQueued_) continue;
+            Detail::t_cloneContext = &context;
+            auto copy = c->cloner_ ? c->cloner_(*c) : nullptr;
+            Detail::t_cloneContext = nullptr;
+            if (!copy) {
+                Debug::LogError(fmt::format("Component '{}' on '{}' cannot be copied; the instance lacks it",
+                                            Detail::ShortTypeName(typeid(*c)), from.name()));
+                continue;
+            }
+            Component& added = to.Attach(std::move(copy), c->cloner_);
+            context.remap[c->anchor().get()] = {added.anchor(), &added};
+        }
+    }
     for (auto& [ref, remap] : context.copiedRefs) remap(ref, context);
     EndBatch();
-    return root;
+    return *copies.front();
 }
 
 void World::EndBatch()
@@ -115,14 +132,15 @@ void World::OnAttached(Component& c)
 
 void World::Activate(Component& c)
 {
-    if (c.destroyQueued_) return;
+    if (c.destroyQueued_ || c.gameObject_->destroying_) return;
     if (!c.awoken_) {
         c.awoken_ = true;
-        c.Awake();
+        Detail::CallHook(c, "Awake", [&] { c.Awake(); });
     }
-    if (c.enabled_ && !c.enableNotified_ && !c.destroyQueued_ && c.gameObject_->activeInHierarchy()) {
+    if (c.enabled_ && !c.enableNotified_ && !c.destroyQueued_ && !c.gameObject_->destroying_ &&
+        c.gameObject_->activeInHierarchy()) {
         c.enableNotified_ = true;
-        c.OnEnable();
+        Detail::CallHook(c, "OnEnable", [&] { c.OnEnable(); });
     }
     if (!c.started_ && !c.pendingStart_) {
         c.pendingStart_ = true;
@@ -134,7 +152,7 @@ void World::Deactivate(Component& c)
 {
     if (!c.enableNotified_) return;
     c.enableNotified_ = false;
-    c.OnDisable();
+    Detail::CallHook(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
 void World::OnActiveChanged(GameObject& object, bool wasActive)
@@ -159,6 +177,7 @@ void World::OnActiveChanged(GameObject& object, bool wasActive)
                 if (batchDepth_ > 0) batchPending_.push_back(c);
                 else Activate(*c);
             } else {
+                // Routines stop with the object; delayed calls keep counting (Component.h).
                 Deactivate(*c);
                 routines.StopOwnedBy(c->anchor().get());
             }
@@ -199,12 +218,23 @@ void World::CollectSubtree(GameObject& object, std::vector<GameObject*>& out)
 void World::Destroy(Object* object)
 {
     if (!object) return;
+    auto& routines = Application::Current().Routines();
+    // Nothing the doomed components scheduled runs again, not even later in this frame.
+    auto forget = [&](Component& c) {
+        routines.StopOwnedBy(c.anchor().get());
+        routines.CancelInvoke(c.anchor().get(), nullptr);
+    };
     if (auto* o = dynamic_cast<GameObject*>(object)) {
         if (o->destroyQueued_) return;
         o->destroyQueued_ = true;
+        std::vector<GameObject*> subtree;
+        CollectSubtree(*o, subtree);
+        for (auto* s : subtree)
+            for (auto& c : s->components_) forget(*c);
     } else if (auto* c = dynamic_cast<Component*>(object)) {
         if (c->destroyQueued_) return;
         c->destroyQueued_ = true;
+        forget(*c);
     }
     destroyQueue_.push_back(object->anchor());
 }
@@ -219,6 +249,10 @@ void World::Destroy(Object* object, float delaySeconds)
 void World::KeepAcrossScenes(GameObject& object)
 {
     GameObject* root = object.root();
+    if (root->destroying_) {
+        Debug::LogError(fmt::format("Cannot keep '{}' across scenes: it is being destroyed", object.name()));
+        return;
+    }
     if (root != &object) {
         Debug::LogWarning(fmt::format("KeepAcrossScenes only works for root objects; keeping '{}' with its root '{}'",
                                       object.name(), root->name()));
@@ -277,7 +311,7 @@ void World::RunStarts()
             c->started_ = true;
             c->pendingStart_ = false;
             ranAny = true;
-            c->Start();
+            Detail::CallHook(*c, "Start", [&] { c->Start(); });
         }
         pendingStart_.insert(pendingStart_.begin(), waiting.begin(), waiting.end());
         if (!ranAny) break;
@@ -290,7 +324,7 @@ void World::RunUpdates()
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = updates_[i];
         if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
-        c->Update();
+        Detail::CallHook(*c, "Update", [&] { c->Update(); });
         if (!c->updateOverridden_) {
             updates_[i] = nullptr;
             tickListsDirty_ = true;
@@ -305,7 +339,7 @@ void World::RunGui()
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = guis_[i];
         if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
-        c->OnGUI();
+        Detail::CallHook(*c, "OnGUI", [&] { c->OnGUI(); });
         if (!c->guiOverridden_) {
             guis_[i] = nullptr;
             tickListsDirty_ = true;
@@ -343,20 +377,32 @@ void World::ProcessDestroyQueue()
             if (auto* o = dynamic_cast<GameObject*>(target)) {
                 std::vector<GameObject*> subtree;
                 CollectSubtree(*o, subtree);
+                // From here on nothing wakes on these objects, and they cannot be moved out
+                // of the subtree, so what the hooks add is released with the rest.
                 for (auto* s : subtree) {
                     s->destroyQueued_ = true;
-                    for (auto& c : s->components_) Deactivate(*c);
+                    s->destroying_ = true;
                 }
+                // Index walks: the hooks may add components.
                 for (auto* s : subtree)
-                    for (auto& c : s->components_)
-                        if (c->awoken_) {
-                            c->awoken_ = false;
-                            c->OnDestroy();
+                    for (std::size_t i = 0; i < s->components_.size(); ++i) Deactivate(*s->components_[i]);
+                for (auto* s : subtree)
+                    for (std::size_t i = 0; i < s->components_.size(); ++i) {
+                        Component& c = *s->components_[i];
+                        if (c.awoken_) {
+                            c.awoken_ = false;
+                            Detail::CallHook(c, "OnDestroy", [&] { c.OnDestroy(); });
                         }
+                    }
                 std::erase(SiblingsOf(*o), o);
+                // Again, with the children the hooks created.
+                subtree.clear();
+                CollectSubtree(*o, subtree);
+                auto& routines = Application::Current().Routines();
                 for (auto* s : subtree) {
                     for (auto& c : s->components_) {
-                        Application::Current().Routines().StopOwnedBy(c->anchor().get());
+                        routines.StopOwnedBy(c->anchor().get());
+                        routines.CancelInvoke(c->anchor().get(), nullptr);
                         c->Orphan();
                         dead.insert(c.get());
                         graveyard.push_back(std::move(c));
@@ -373,9 +419,11 @@ void World::ProcessDestroyQueue()
                 Deactivate(*c);
                 if (c->awoken_) {
                     c->awoken_ = false;
-                    c->OnDestroy();
+                    Detail::CallHook(*c, "OnDestroy", [&] { c->OnDestroy(); });
                 }
-                Application::Current().Routines().StopOwnedBy(c->anchor().get());
+                auto& routines = Application::Current().Routines();
+                routines.StopOwnedBy(c->anchor().get());
+                routines.CancelInvoke(c->anchor().get(), nullptr);
                 c->Orphan();
                 dead.insert(c);
                 auto& list = c->gameObject_->components_;
@@ -414,9 +462,13 @@ void World::ForEachActiveComponent(const std::function<void(Component&)>& call) 
 
 void World::UnloadScene(Scene& scene)
 {
-    auto roots = scene.roots;
-    for (auto* root : roots) Destroy(root);
-    ProcessDestroyQueue();
+    // Objects that the scene's hooks create from here on are destroyed with it (see Create).
+    scene.isLoaded = false;
+    for (int pass = 0; pass < 4 && !scene.roots.empty(); ++pass) {
+        auto roots = scene.roots;
+        for (auto* root : roots) Destroy(root);
+        ProcessDestroyQueue();
+    }
     Application::Current().Routines().StopOwnedByScene(scene.handle);
     scene.isLoaded = false;
     if (active_ == &scene) active_ = nullptr;
@@ -426,10 +478,13 @@ void World::UnloadScene(Scene& scene)
 
 void World::Clear()
 {
-    while (!scenes_.empty()) UnloadScene(*scenes_.back());
-    auto roots = persistent_.roots;
-    for (auto* root : roots) Destroy(root);
-    ProcessDestroyQueue();
+    // OnDestroy of a surviving object may still create objects; a few passes take those too.
+    for (int pass = 0; pass < 4 && (!scenes_.empty() || !persistent_.roots.empty()); ++pass) {
+        while (!scenes_.empty()) UnloadScene(*scenes_.back());
+        auto roots = persistent_.roots;
+        for (auto* root : roots) Destroy(root);
+        ProcessDestroyQueue();
+    }
     active_ = nullptr;
 }
 

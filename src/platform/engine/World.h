@@ -35,12 +35,14 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    /// Creates an object in the active scene (or under `parent`).
+    /// Creates an object in the active scene (or under `parent`). Made by a hook while that
+    /// scene unloads or that parent is destroyed, it is destroyed with them (and a warning says so).
     GameObject& Create(std::string name, GameObject* parent = nullptr);
     /// A deep copy of `original` with its components and children; refs inside the copy
     /// that aimed into `original`'s hierarchy aim into the copy.
     GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
-    /// Destruction happens at the end of the frame, as engines do.
+    /// Destruction happens at the end of the frame, as engines do; the routines and delayed
+    /// calls of the components it takes stop at once.
     void Destroy(Object* object);
     void Destroy(Object* object, float delaySeconds);
     void KeepAcrossScenes(GameObject& object);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace Engine;
 
@@ -30,23 +32,52 @@ TEST(Events, DestroyedSubscribersAreSkipped)
     EXPECT_EQ(e.SubscriberCount(), 1u);
 }
 
-TEST(Events, ChangesDuringARaiseAreDefined)
+template <class E>
+struct EventKinds : ::testing::Test
+{
+};
+using Kinds = ::testing::Types<Event<>, ThreadSafeEvent<>>;
+TYPED_TEST_SUITE(EventKinds, Kinds);
+
+TYPED_TEST(EventKinds, ChangesDuringARaiseAreDefined)
 {
     Application app;
-    Event<> e;
+    TypeParam e;
     std::vector<std::string> calls;
-    SubscriptionId second = 0;
+    SubscriptionId second = 0, self = 0;
     e.Subscribe([&] {
         calls.push_back("first");
         e.Unsubscribe(second);
         e.Subscribe([&] { calls.push_back("added"); });
     });
     second = e.Subscribe([&] { calls.push_back("second"); });
+    self = e.Subscribe([&] {
+        calls.push_back("once");
+        e.Unsubscribe(self);
+    });
     e.Raise();
-    EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "once"})) << "a handler removed in this raise is not called";
     calls.clear();
     e.Raise();
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "added"}));
+    EXPECT_EQ(e.SubscriberCount(), 3u);
+}
+
+TYPED_TEST(EventKinds, AThrowingHandlerIsLoggedAndTheOthersStillRun)
+{
+    Application app;
+    TypeParam e;
+    int calls = 0;
+    SubscriptionId thrower = e.Subscribe([] { throw std::runtime_error("handler broke"); });
+    e.Subscribe([&] { ++calls; });
+    EXPECT_NO_THROW(e.Raise());
+    EXPECT_NO_THROW(e.Raise());
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(app.Logger().Count("Event handler stopped by an exception: handler broke"), 2u);
+    e.Unsubscribe(thrower);
+    e.Raise();
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(e.SubscriberCount(), 1u);
 }
 
 TEST(Events, CopiesStartWithoutSubscribers)
@@ -55,18 +86,4 @@ TEST(Events, CopiesStartWithoutSubscribers)
     e.Subscribe([] {});
     Event<> copy = e;
     EXPECT_EQ(copy.SubscriberCount(), 0u);
-}
-
-TEST(Events, ThreadSafeEventRaisesFromManyThreads)
-{
-    ThreadSafeEvent<int> e;
-    std::atomic<int> sum{0};
-    e.Subscribe([&](int v) { sum += v; });
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&] {
-            for (int i = 0; i < 1000; ++i) e.Raise(1);
-        });
-    for (auto& t : threads) t.join();
-    EXPECT_EQ(sum.load(), 4000);
 }

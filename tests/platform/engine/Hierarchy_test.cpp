@@ -111,3 +111,24 @@ TEST(Hierarchy, SurvivingObjectsOutliveASingleSceneLoad)
     EXPECT_NE(CurrentWorld().Find("fromTwo"), nullptr);
     EXPECT_EQ(app.Scenes().GetActiveScene()->name, "Two");
 }
+
+TEST(Hierarchy, InstantiateUnderTheOriginalCopiesTheHierarchyAsItWas)
+{
+    for (const char* under : {"", "Inner"}) {
+        SCOPED_TRACE(*under ? "under a descendant" : "under the original itself");
+        Application app;
+        auto& tpl = CreateGameObject("Template");
+        auto& inner = CreateGameObject("Inner", &tpl);
+        CreateGameObject("Leaf", &inner);
+        tpl.AddComponent<Holder>().target = &inner;
+        GameObject* parent = *under ? tpl.Find(under) : &tpl;
+
+        GameObject& copy = Instantiate(tpl, parent);
+        EXPECT_EQ(copy.parent(), parent);
+        ASSERT_EQ(copy.childCount(), 1u);
+        EXPECT_NE(copy.Find("Inner/Leaf"), nullptr);
+        EXPECT_EQ(copy.Find("Inner")->childCount(), 1u) << "the copy holds no copy of itself";
+        EXPECT_EQ(copy.GetComponent<Holder>()->target.Get(), copy.Find("Inner"));
+        EXPECT_EQ(CurrentWorld().ObjectCount(), 6u);
+    }
+}

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -165,4 +168,147 @@ TEST(Lifecycle, ComponentsWithoutUpdateLeaveTheTickList)
     o.AddComponent<Recorder>(&log);
     app.RunFrames(3);
     EXPECT_EQ(std::count(log.begin(), log.end(), "a.Update"), 3);
+}
+
+namespace {
+/// Runs a caller-supplied action from one of its destruction hooks.
+class Spawner : public Component
+{
+public:
+    std::function<void(Spawner&)> onDisable, onDestroy;
+    void OnDisable() override
+    {
+        if (onDisable) onDisable(*this);
+    }
+    void OnDestroy() override
+    {
+        if (onDestroy) onDestroy(*this);
+    }
+};
+} // namespace
+
+TEST(Lifecycle, HooksThatBuildDuringDestructionLeaveNothingBehind)
+{
+    struct Case
+    {
+        const char* name;
+        bool fromOnDisable; // otherwise from OnDestroy
+        bool childObject;   // otherwise components on the dying object itself
+    };
+    const Case cases[] = {
+        {"components from OnDisable", true, false},
+        {"components from OnDestroy", false, false},
+        {"a child from OnDisable", true, true},
+        {"a child from OnDestroy", false, true},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        std::vector<std::string> log;
+        Application app;
+        auto& o = CreateGameObject("dying");
+        auto& s = o.AddComponent<Spawner>();
+        std::vector<Ref<Object>> spawned;
+        auto spawn = [&](Spawner& self) {
+            // Enough to make the component list reallocate under a walk over it.
+            for (int i = 0; i < 8; ++i) {
+                if (tc.childObject) {
+                    auto& child = CreateGameObject("late", &self.gameObject());
+                    spawned.emplace_back(&child);
+                    spawned.emplace_back(&child.AddComponent<Recorder>(&log));
+                } else {
+                    spawned.emplace_back(&self.gameObject().AddComponent<Recorder>(&log));
+                }
+            }
+        };
+        (tc.fromOnDisable ? s.onDisable : s.onDestroy) = spawn;
+        Destroy(&o);
+        app.Step();
+        ASSERT_EQ(spawned.size(), tc.childObject ? 16u : 8u);
+        for (auto& ref : spawned) EXPECT_FALSE(ref) << "what a dying object's hooks add goes with it";
+        EXPECT_EQ(CurrentWorld().ObjectCount(), 0u);
+        app.Step();
+    }
+}
+
+TEST(Lifecycle, ObjectsCreatedWhileTheirSceneUnloadsGoWithIt)
+{
+    Application app;
+    Ref<GameObject> spawned;
+    app.Scenes().Register("Level", [&](Scene&) {
+        CreateGameObject("dying").AddComponent<Spawner>().onDestroy = [&](Spawner&) {
+            spawned = &CreateGameObject("late");
+        };
+    });
+    app.Scenes().Register("Next", [](Scene&) {});
+    app.Scenes().LoadNow("Level");
+    app.Scenes().LoadScene("Next");
+    app.Step();
+    ASSERT_TRUE(spawned.WasSet());
+    EXPECT_FALSE(spawned) << "it would point at the freed scene";
+    if (spawned) {
+        EXPECT_EQ(spawned->scene().name, "Level");
+    }
+    EXPECT_EQ(CurrentWorld().ObjectCount(), 0u);
+    EXPECT_TRUE(app.Logger().Contains("'late'"));
+}
+
+namespace {
+/// Throws from the hook it is told to.
+class Thrower : public Component
+{
+public:
+    std::string hook;
+    explicit Thrower(std::string throwIn) : hook(std::move(throwIn)) {}
+    void Awake() override { Throw("Awake"); }
+    void OnEnable() override { Throw("OnEnable"); }
+    void Start() override { Throw("Start"); }
+    void Update() override { Throw("Update"); }
+    void OnGUI() override { Throw("OnGUI"); }
+    void OnDisable() override { Throw("OnDisable"); }
+    void OnDestroy() override { Throw("OnDestroy"); }
+    void OnApplicationFocus(bool) override { Throw("OnApplicationFocus"); }
+    void OnApplicationPause(bool) override { Throw("OnApplicationPause"); }
+    void OnApplicationQuit() override { Throw("OnApplicationQuit"); }
+
+private:
+    void Throw(const char* now)
+    {
+        if (hook == now) throw std::runtime_error(std::string("broke in ") + now);
+    }
+};
+} // namespace
+
+TEST(Lifecycle, AnExceptionFromAHookIsLoggedAndTheFrameGoesOn)
+{
+    const struct
+    {
+        const char* hook;
+        std::size_t times; // the run below enables and disables the thrower twice
+    } cases[] = {
+        {"Awake", 1}, {"OnEnable", 2}, {"Start", 1}, {"Update", 2}, {"OnGUI", 2}, {"OnDisable", 2}, {"OnDestroy", 1},
+        {"OnApplicationFocus", 1}, {"OnApplicationPause", 1}, {"OnApplicationQuit", 1},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.hook);
+        std::vector<std::string> log;
+        Application app;
+        auto& o = CreateGameObject("thrower");
+        CreateGameObject("survivor").AddComponent<Recorder>(&log);
+        o.AddComponent<Thrower>(tc.hook);
+        app.Step();
+        app.SetFocus(false);
+        app.SetPaused(true);
+        o.SetActive(false);
+        o.SetActive(true);
+        app.Quit();
+        app.Step();
+        Destroy(&o);
+        CurrentWorld().ProcessDestroyQueue();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "survivor.Update"), 2);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "survivor.Quit"), 1);
+        EXPECT_TRUE(app.hasQuit());
+        EXPECT_EQ(app.Logger().Count(fmt::format("Thrower.{} on 'thrower' stopped by an exception: broke in {}",
+                                                 tc.hook, tc.hook)),
+                  tc.times);
+    }
 }

@@ -116,7 +116,7 @@ TEST(Routines, StopWithTheirComponentOrObjectAndOnRequest)
     r.StartRoutine(r.Forever(c));
     Destroy(&o);
     app.RunFrames(3);
-    EXPECT_EQ(c, 2) << "it still runs in the frame that ends with the destruction";
+    EXPECT_EQ(c, 1) << "not even in the frame that ends with the destruction";
     EXPECT_EQ(app.Routines().RunningCount(), 0u);
 }
 
@@ -174,4 +174,57 @@ TEST(Routines, DelayedCallsByNameCountGameTimeAndDieWithTheirComponent)
     Destroy(&o);
     app.RunFor(1);
     EXPECT_EQ(once, 1);
+}
+
+TEST(Routines, DelayedCallsOutliveDeactivationButRoutinesDoNot)
+{
+    Application app;
+    auto& o = CreateGameObject("r");
+    auto& r = o.AddComponent<Runner>();
+    int calls = 0, ticks = 0;
+    r.Invoke("Later", 0.5f, [&] { ++calls; });
+    r.StartRoutine(r.Forever(ticks));
+    o.SetActive(false);
+    r.SetEnabled(false);
+    app.RunFor(1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(ticks, 1);
+    r.InvokeRepeating("Tick", 0, 0.5f, [&] { ++calls; });
+    r.StopAllRoutines();
+    app.RunFor(0.51);
+    EXPECT_EQ(calls, 3) << "stopping routines leaves delayed calls alone";
+}
+
+namespace {
+/// Destroys a target from its Update, which runs before the frame's routines and calls.
+class Destroyer : public Component
+{
+public:
+    Object* target = nullptr;
+    void Update() override
+    {
+        if (target) Destroy(std::exchange(target, nullptr));
+    }
+};
+} // namespace
+
+TEST(Routines, NothingOfADestroyedComponentRunsInTheFrameOfItsDestruction)
+{
+    for (bool wholeObject : {false, true}) {
+        SCOPED_TRACE(wholeObject ? "its object's parent destroyed" : "the component destroyed");
+        Application app;
+        auto& parent = CreateGameObject("parent");
+        auto& o = CreateGameObject("r", &parent);
+        auto& r = o.AddComponent<Runner>();
+        auto& d = CreateGameObject("d").AddComponent<Destroyer>();
+        app.Step();
+        int calls = 0, ticks = 0;
+        r.Invoke("Now", 0, [&] { ++calls; });
+        r.InvokeRepeating("Tick", 0, 0.01f, [&] { ++calls; });
+        r.StartRoutine(r.Forever(ticks));
+        d.target = wholeObject ? static_cast<Object*>(&parent) : &r;
+        app.RunFrames(3);
+        EXPECT_EQ(calls, 0);
+        EXPECT_EQ(ticks, 1) << "only the part before its first wait, when it started";
+    }
 }

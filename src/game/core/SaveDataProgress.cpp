@@ -38,6 +38,7 @@ constexpr Bounds kCount{0, GameConstants::kMaxCount};
 constexpr Bounds kCoins{0, INT_MAX};
 constexpr Bounds kUpgradeLevel{1, GameConstants::kMaxCount};
 constexpr Bounds kAnyFloat{-std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+constexpr Bounds kNoNumber = kAnyInt; // bools and strings: unused
 
 /// Every saved member, in the order of the document, with the bounds of its numbers: the
 /// one list both directions use. Indices that the checked readers guard take any int, so
@@ -49,17 +50,17 @@ template <class Record, class Visitor> void VisitMembers(Record& r, Visitor&& vi
     visit("curSelectedAnim", r.curSelectedAnim, kAnyInt);
     visit("rAds_UnlockModle", r.rAds_UnlockModle, kAnyInt);
     visit("rAds_UnlockAnimation", r.rAds_UnlockAnimation, kAnyInt);
-    visit("unlockedModle", r.unlockedModle, kAnyInt);
-    visit("unlockAnimation", r.unlockAnimation, kAnyInt);
-    visit("finalActionUnlocked", r.finalActionUnlocked, kAnyInt);
-    visit("isRankingOn", r.isRankingOn, kAnyInt);
-    visit("MaxAdmobImpression", r.MaxAdmobImpression, kAnyInt);
-    visit("checkInternetConnection", r.checkInternetConnection, kAnyInt);
+    visit("unlockedModle", r.unlockedModle, kNoNumber);
+    visit("unlockAnimation", r.unlockAnimation, kNoNumber);
+    visit("finalActionUnlocked", r.finalActionUnlocked, kNoNumber);
+    visit("isRankingOn", r.isRankingOn, kNoNumber);
+    visit("MaxAdmobImpression", r.MaxAdmobImpression, kNoNumber);
+    visit("checkInternetConnection", r.checkInternetConnection, kNoNumber);
     visit("score", r.score, kCoins);
     visit("selectedLevel", r.selectedLevel, kCount);
     visit("curSuperLevel", r.curSuperLevel, kCount);
     visit("superLevelNumber", r.superLevelNumber, kAnyInt);
-    visit("superLevelName", r.superLevelName, kAnyInt);
+    visit("superLevelName", r.superLevelName, kNoNumber);
     visit("conceptUnlockIndex", r.conceptUnlockIndex, kCount);
     visit("conceptFillAmount", r.conceptFillAmount, kAnyFloat);
     visit("levelRewardIndex", r.levelRewardIndex, kUpgradeLevel);
@@ -70,10 +71,10 @@ template <class Record, class Visitor> void VisitMembers(Record& r, Visitor&& vi
     visit("curposIndex_Event", r.curposIndex_Event, kCount);
     visit("curEventIndex", r.curEventIndex, kCount);
     visit("curTrackRepCount", r.curTrackRepCount, kCount);
-    visit("isSfxOn", r.isSfxOn, kAnyInt);
-    visit("isHypticsOn", r.isHypticsOn, kAnyInt);
-    visit("isMusicOn", r.isMusicOn, kAnyInt);
-    visit("playerName", r.playerName, kAnyInt);
+    visit("isSfxOn", r.isSfxOn, kNoNumber);
+    visit("isHypticsOn", r.isHypticsOn, kNoNumber);
+    visit("isMusicOn", r.isMusicOn, kNoNumber);
+    visit("playerName", r.playerName, kNoNumber);
 }
 
 /// The float a decimal reads as; one too large for a float reads as the largest.
@@ -259,20 +260,16 @@ struct ReadState
     bool asStored = true;
 };
 
-void WarnWrongKind(ReadState& state, std::string_view what, const Json& v, std::string_view kind)
+std::string WrongKind(std::string_view what, const Json& v, std::string_view kind)
 {
-    state.asStored = false;
-    Engine::Debug::LogWarningFormat("SaveDataProgress: {} in \"{}\" is not {} ({}); using its default.", what,
-                                    SaveDataProgress::kKey, kind, Excerpt(v));
+    return fmt::format("SaveDataProgress: {} in \"{}\" is not {} ({}); using its default.", what,
+                       SaveDataProgress::kKey, kind, Excerpt(v));
 }
 
-template <class T>
-void WarnClamped(ReadState& state, std::string_view what, const Json& v, Bounds bounds, const T& used)
+template <class T> std::string Clamped(std::string_view what, const Json& v, Bounds bounds, const T& used)
 {
-    state.asStored = false;
-    Engine::Debug::LogWarningFormat("SaveDataProgress: {} in \"{}\" is {}, out of range {}..{}; using {}.", what,
-                                    SaveDataProgress::kKey, Excerpt(v), NumberText(bounds.lo),
-                                    NumberText(bounds.hi), used);
+    return fmt::format("SaveDataProgress: {} in \"{}\" is {}, out of range {}..{}; using {}.", what,
+                       SaveDataProgress::kKey, Excerpt(v), NumberText(bounds.lo), NumberText(bounds.hi), used);
 }
 
 template <class T>
@@ -281,51 +278,56 @@ void ReadMember(ReadState& state, const Json& doc, const char* name, T& field, B
     auto it = doc.find(name);
     if (it == doc.end()) return;
     bool clamped = false;
-    if (auto value = Read(*it, static_cast<T*>(nullptr), bounds, clamped)) {
-        if (clamped) WarnClamped(state, fmt::format("\"{}\"", name), *it, bounds, *value);
+    const std::string what = fmt::format("\"{}\"", name);
+    auto value = Read(*it, static_cast<T*>(nullptr), bounds, clamped);
+    if (value && !clamped) {
+        field = std::move(*value);
+        return;
+    }
+    state.asStored = false;
+    if (value) {
+        Engine::Debug::LogWarning(Clamped(what, *it, bounds, *value));
         field = std::move(*value);
     } else {
-        WarnWrongKind(state, fmt::format("\"{}\"", name), *it, KindName(static_cast<T*>(nullptr)));
+        Engine::Debug::LogWarning(WrongKind(what, *it, KindName(static_cast<T*>(nullptr))));
     }
 }
 
 /// The array takes the stored length; an entry of the wrong kind reads as the fresh
 /// record's entry (which `field` still holds), or as false or 0 past its length. One
-/// warning per array, however many entries it replaces.
+/// warning per array names the first entry replaced and counts the others.
 template <class T>
 void ReadMember(ReadState& state, const Json& doc, const char* name, std::vector<T>& field, Bounds bounds)
 {
     auto it = doc.find(name);
     if (it == doc.end()) return;
     if (!it->is_array()) {
-        WarnWrongKind(state, fmt::format("\"{}\"", name), *it, "an array");
+        state.asStored = false;
+        Engine::Debug::LogWarning(WrongKind(fmt::format("\"{}\"", name), *it, "an array"));
         return;
     }
     std::vector<T> values;
     values.reserve(it->size());
     std::size_t replaced = 0;
-    std::string first;
+    std::string warning;
     for (std::size_t i = 0; i < it->size(); ++i) {
         const Json& element = (*it)[i];
         bool clamped = false;
         auto value = Read(element, static_cast<T*>(nullptr), bounds, clamped);
-        if (value && !clamped) {
-            values.push_back(*value);
-            continue;
-        }
         values.push_back(value ? *value : i < field.size() ? T(field[i]) : T{});
+        if (value && !clamped) continue;
         if (replaced++ > 0) continue;
         const std::string what = fmt::format("entry {} of \"{}\"", i, name);
-        ReadState ignored;
-        if (value)
-            WarnClamped(ignored, what, element, bounds, *value);
-        else
-            WarnWrongKind(ignored, what, element, KindName(static_cast<T*>(nullptr)));
+        warning = value ? Clamped(what, element, bounds, *value)
+                        : WrongKind(what, element, KindName(static_cast<T*>(nullptr)));
     }
-    if (replaced > 1)
-        Engine::Debug::LogWarningFormat("SaveDataProgress: {} more entries of \"{}\" in \"{}\" were replaced too.",
-                                        replaced - 1, name, SaveDataProgress::kKey);
-    if (replaced > 0) state.asStored = false;
+    if (replaced == 0) {
+        field = std::move(values);
+        return;
+    }
+    state.asStored = false;
+    if (replaced > 1) warning += fmt::format(" Entries replaced in all: {}.", replaced);
+    Engine::Debug::LogWarning(std::move(warning));
     field = std::move(values);
 }
 

@@ -192,7 +192,8 @@ TEST(SavedState, StoredDocumentsLoadLeniently)
          [](GameConstants& r) {
              r.unlockAnimation = {true, false, false};
          },
-         "entry 1 of \"unlockAnimation\" in \"GameData\" is not true or false"},
+         "entry 1 of \"unlockAnimation\" in \"GameData\" is not true or false (\"yes\"); using its default. "
+         "Entries replaced in all: 2."},
         {"a scalar where an array belongs keeps the default array", R"({"rAds_UnlockAnimation": 5})",
          [](GameConstants&) {}, "\"rAds_UnlockAnimation\" in \"GameData\" is not an array"},
     };

@@ -9,6 +9,7 @@
 #include <climits>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <string>
 

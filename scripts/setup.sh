@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libconcurrentqueue-dev
   # The desktop window of `play`, and the virtual display its tests run under.
   libsdl2-dev libsdl2-ttf-dev libstb-dev fonts-dejavu-core xvfb xauth
+  # The fuzz preset: clang and its libFuzzer and sanitizer runtimes.
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -207,6 +207,11 @@ void UiManager::LoadEvent()
 
 // Upgrades.
 
+int UiManager::UpgradePrice(int level)
+{
+    return GameConstants::SaturatingAdd(GameConstants::SaturatingMul(10, level), 20);
+}
+
 void UiManager::UpdatePrices()
 {
     const auto& record = GameConstants::Instance();
@@ -231,7 +236,7 @@ void UiManager::BuyUpgrade(int& level, const Engine::Ref<Engine::ParticleSystem>
     if (record.score >= cost) {
         DesignEvent(coinEvent);
         record.score -= cost;
-        level += 1;
+        level = GameConstants::SaturatingAdd(level, 1);
         Play(effect);
         UpdatePrices();
         if (sfx_audioSource) sfx_audioSource->PlayOneShot(claimffect);
@@ -246,7 +251,7 @@ void UiManager::GrantUpgrade(int& level, const Engine::Ref<Engine::ParticleSyste
 {
     DesignEvent(adEvent);
     Play(effect);
-    level += 1;
+    level = GameConstants::SaturatingAdd(level, 1);
     UpdatePrices();
     if (sfx_audioSource) sfx_audioSource->PlayOneShot(claimffect);
 }

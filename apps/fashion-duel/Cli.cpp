@@ -19,17 +19,14 @@ CLI::Option* AddWholeNumberOf(CLI::App& app, const std::string& name, T& value, 
     // Checked before the library converts the text, which would clamp or wrap what does not fit.
     CLI::Validator range(
         [min, max](std::string& text) -> std::string {
-            const char* end = text.data() + text.size();
+            const std::size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+            if (text.size() == first || text.find_first_not_of("0123456789", first) != std::string::npos)
+                return fmt::format("\"{}\" is not a whole number ({} to {})", text, min, max);
+            // Digits that do not fit (or a minus sign on an unsigned value) are out of range.
             T parsed{};
-            auto [ptr, ec] = std::from_chars(text.data(), end, parsed);
-            const bool whole = !text.empty() && ptr == end;
-            // A minus sign is out of range for an unsigned value, not a different kind of mistake.
-            const bool negative = text.size() > 1 && text[0] == '-' &&
-                                  text.find_first_not_of("0123456789", 1) == std::string::npos;
-            if ((whole && ec == std::errc::result_out_of_range) || (whole && (parsed < min || parsed > max)) ||
-                (!whole && negative))
+            auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+            if (ec != std::errc() || ptr != text.data() + text.size() || parsed < min || parsed > max)
                 return fmt::format("{} is not in {} to {}", text, min, max);
-            if (!whole || ec != std::errc()) return fmt::format("\"{}\" is not a whole number ({} to {})", text, min, max);
             return {};
         },
         fmt::format("{} to {}", min, max));

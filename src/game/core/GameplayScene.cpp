@@ -26,9 +26,8 @@
 namespace {
 
 using Engine::GameObject;
-using Engine::Vec3;
-
 using Engine::ContentReader;
+using Engine::Vec3;
 
 ContentReader Open(std::string_view name)
 {
@@ -42,19 +41,16 @@ Vec3 Vec3From(const ContentReader& r, std::string_view field)
     return {v[0], v[1], v[2]};
 }
 
-Engine::AudioClip ClipFrom(const ContentReader& r)
+/// The clip of `sounds.<sound>` in the scene layout.
+Engine::AudioClip Clip(const ContentReader& layout, std::string_view sound)
 {
+    const auto r = layout.Field("sounds").Field(sound);
     Engine::AudioClip clip{r.Required<std::string>("name"), r.Required<float>("length")};
     if (!(clip.length >= 0)) r.Field("length").Fail("expected seconds, 0 or more");
     return clip;
 }
 
-Engine::AudioClip Clip(const ContentReader& r, std::string_view sound)
-{
-    return ClipFrom(r.Field("sounds").Field(sound));
-}
-
-/// Red, green, blue and an optional alpha; missing channels are full.
+/// Red, green, blue and an optional alpha (opaque when left out).
 Engine::Color ColorFrom(const ContentReader& r, std::string_view field)
 {
     const auto v = r.Required<std::vector<float>>(field);

@@ -39,8 +39,9 @@ void AddPlayCommand(CLI::App& cli, CommandRun& run)
                     : "The desktop window (this build has none)");
     // Without a window `play --help` fails too, so that scripts fall back to `sim`.
     if (!HasWindow()) play->set_help_flag();
-    auto* levels = AddWholeNumber(*play, "--levels", options->sim.levels, 0, std::numeric_limits<int>::max(),
-                                  "Levels to advance, then close (default: a bot plays 3, a person until closing)");
+    auto* levels =
+        AddWholeNumber(*play, "--levels", options->sim.levels, 0, std::numeric_limits<int>::max(),
+                       "Levels to advance, then close (default: a bot plays 3, a person until closing)");
     AddWholeNumber(*play, "--seed", options->sim.seed, 0, std::numeric_limits<std::uint64_t>::max(),
                    "Seed of the one random generator")
         ->capture_default_str();
@@ -65,16 +66,17 @@ void AddPlayCommand(CLI::App& cli, CommandRun& run)
     play->add_flag("--stats", options->stats,
                    "Print frames, clicks and the CPU time per frame to stderr at the end");
 
-    play->callback([&run, options, format, dataDir, contentDir, journal, screenshots, frames, framesOption, levels] {
-        options->sim.format = *format == "jsonl" ? SimFormat::Jsonl : SimFormat::Text;
-        options->sim.dataDir = *dataDir;
-        options->sim.contentDir = *contentDir;
-        options->sim.journal = *journal;
-        options->screenshots = *screenshots;
-        options->levelsGiven = levels->count() > 0;
-        if (framesOption->count() > 0) options->sim.frames = *frames;
-        run = [options](std::ostream& out, std::ostream& err) { return RunPlay(*options, out, err); };
-    });
+    play->callback(
+        [&run, options, format, dataDir, contentDir, journal, screenshots, frames, framesOption, levels] {
+            options->sim.format = *format == "jsonl" ? SimFormat::Jsonl : SimFormat::Text;
+            options->sim.dataDir = *dataDir;
+            options->sim.contentDir = *contentDir;
+            options->sim.journal = *journal;
+            options->screenshots = *screenshots;
+            options->levelsGiven = levels->count() > 0;
+            if (framesOption->count() > 0) options->sim.frames = *frames;
+            run = [options](std::ostream& out, std::ostream& err) { return RunPlay(*options, out, err); };
+        });
 }
 
 } // namespace FashionDuel

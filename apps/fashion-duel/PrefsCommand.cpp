@@ -184,7 +184,8 @@ void KeepNegativeNumbersAsValues(std::vector<std::string>& args)
     // the positionals of a prefs subcommand go behind "--", after its options.
     if (args.empty() || args[0] != "prefs") return;
     std::size_t at = 1;
-    while (at < args.size() && args[at].starts_with("--data-dir")) at += args[at] == "--data-dir" ? 2 : 1;
+    while (at < args.size() && args[at].starts_with("--data-dir"))
+        at += args[at] == "--data-dir" ? 2 : 1;
     if (at >= args.size() || (args[at] != "set" && args[at] != "get" && args[at] != "delete")) return;
     std::vector<std::string> options, positionals;
     bool moved = false;

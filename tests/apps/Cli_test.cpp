@@ -100,7 +100,7 @@ TEST(Cli, ANumberThatDoesNotFitIsBadUsageNamingTheRangeInPlainNumbers)
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << "bad usage touches nothing";
 
     // The ends of each range are values like any other.
-    auto top = RunCli({"sim", "--levels", "0", "--seed", "18446744073709551615", "--frames", "1", "--data-dir",
-                       dir.Path().string()});
+    auto top = RunCli({"sim", "--levels", "0", "--seed", "18446744073709551615", "--frames", "1",
+                       "--data-dir", dir.Path().string()});
     EXPECT_EQ(top.code, 0) << top.err;
 }

@@ -1,6 +1,6 @@
 #include "CliTestSupport.h"
-#include "play/Play.h"
 #include "platform/engine/ContentPack.h"
+#include "play/Play.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
@@ -76,7 +76,8 @@ struct ContentCopy
     TestSupport::TempDir dir;
     ContentCopy()
     {
-        std::filesystem::copy(Engine::ContentPack::DefaultRoot(), dir.Path(), std::filesystem::copy_options::recursive);
+        std::filesystem::copy(Engine::ContentPack::DefaultRoot(), dir.Path(),
+                              std::filesystem::copy_options::recursive);
     }
     void Set(const std::string& name, const char* pointer, nlohmann::json value)
     {
@@ -138,13 +139,16 @@ TEST(Sim, AContentDirWithoutThePackIsAFailureNamingTheFolder)
         std::string reason;
     };
     std::vector<Case> cases = {
-        {{"sim", "--content-dir", missing}, "fashion-duel sim: --content-dir " + missing + ": no such folder\n"},
+        {{"sim", "--content-dir", missing},
+         "fashion-duel sim: --content-dir " + missing + ": no such folder\n"},
         {{"sim", "--content-dir", empty},
-         "fashion-duel sim: --content-dir " + empty + ": not a content folder (it has no Gameplay/Scene.json)\n"},
+         "fashion-duel sim: --content-dir " + empty +
+             ": not a content folder (it has no Gameplay/Scene.json)\n"},
     };
     // Without a window play fails before it looks at the content.
     if (FashionDuel::HasWindow())
-        cases.push_back({{"play", "--content-dir", missing}, "fashion-duel play: --content-dir " + missing + ": no such folder\n"});
+        cases.push_back({{"play", "--content-dir", missing},
+                         "fashion-duel play: --content-dir " + missing + ": no such folder\n"});
     for (auto& c : cases) {
         auto args = c.args;
         args.insert(args.end(), {"--levels", "0", "--data-dir", (dir / "data").string()});

@@ -157,7 +157,8 @@ template <class T> T ContentReader::As() const
         if (!(d >= -static_cast<double>(std::numeric_limits<T>::max()) &&
               d <= static_cast<double>(std::numeric_limits<T>::max()))) {
             Fail(fmt::format("expected a number from {} to {}, found {}", -std::numeric_limits<T>::max(),
-                             std::numeric_limits<T>::max(), std::isfinite(d) ? v.dump() : std::string("one too large to hold")));
+                             std::numeric_limits<T>::max(),
+                             std::isfinite(d) ? v.dump() : std::string("one too large to hold")));
         }
         return static_cast<T>(d);
     } else if constexpr (std::is_same_v<T, std::string>) {

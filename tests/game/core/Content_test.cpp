@@ -69,12 +69,16 @@ INSTANTIATE_TEST_SUITE_P(
     Content, ContentErrors,
     ::testing::Values(
         // Wrong types, anywhere in a file.
-        BrokenContent{"LevelIcon", "Levels/Level_01", "/levelIcon", "5", "levelIcon: expected a string, found the integer 5"},
-        BrokenContent{"SpacialItem", "Levels/Level_01", "/spacialItem", "true", "spacialItem: expected a string, found true"},
-        BrokenContent{"UnknownItem", "Levels/Level_01", "/spacialItem", "\"umbrella\"", "spacialItem: unknown item \"umbrella\""},
+        BrokenContent{"LevelIcon", "Levels/Level_01", "/levelIcon", "5",
+                      "levelIcon: expected a string, found the integer 5"},
+        BrokenContent{"SpacialItem", "Levels/Level_01", "/spacialItem", "true",
+                      "spacialItem: expected a string, found true"},
+        BrokenContent{"UnknownItem", "Levels/Level_01", "/spacialItem", "\"umbrella\"",
+                      "spacialItem: unknown item \"umbrella\""},
         BrokenContent{"AiController", "Levels/Level_01", "/change_aiAnimatorController", "\"yes\"",
                       "change_aiAnimatorController: expected true or false, found a string"},
-        BrokenContent{"BaseName", "Models/Bases", "/bases/3/name", "7", "bases[3].name: expected a string, found the integer 7"},
+        BrokenContent{"BaseName", "Models/Bases", "/bases/3/name", "7",
+                      "bases[3].name: expected a string, found the integer 7"},
         BrokenContent{"Priority", "Gameplay/Scene", "/cameras/startCam/priority", "2.5",
                       "cameras.startCam.priority: expected an integer, found the number 2.5"},
         BrokenContent{"ClipLength", "Gameplay/Scene", "/sounds/winClip/length", "\"long\"",
@@ -83,12 +87,15 @@ INSTANTIATE_TEST_SUITE_P(
                       "levelBgSetting[1].bgParticals: expected a string, found the integer 3"},
         BrokenContent{"FogMode", "Gameplay/Backdrops", "/levelBgSetting/2/fogMode", "\"Foggy\"",
                       "levelBgSetting[2].fogMode: expected \"Linear\""},
-        BrokenContent{"AiNames", "Gameplay/Names", "/aiNames/0", "null", "aiNames[0]: expected a string, found null"},
+        BrokenContent{"AiNames", "Gameplay/Names", "/aiNames/0", "null",
+                      "aiNames[0]: expected a string, found null"},
         // Garments whose name carries no grade.
-        BrokenContent{"GradelessOption", "Levels/Level_01", "/options/1/2", "\"hair_neat_side_part\"",
-                      "options[1][2]: expected a garment name ending in its grade letter (a, b, c or g), found "
-                      "\"hair_neat_side_part\""},
-        BrokenContent{"EmptyOption", "Levels/Level_01", "/options/0/0", "\"\"", "options[0][0]: expected a garment name"},
+        BrokenContent{
+            "GradelessOption", "Levels/Level_01", "/options/1/2", "\"hair_neat_side_part\"",
+            "options[1][2]: expected a garment name ending in its grade letter (a, b, c or g), found "
+            "\"hair_neat_side_part\""},
+        BrokenContent{"EmptyOption", "Levels/Level_01", "/options/0/0", "\"\"",
+                      "options[0][0]: expected a garment name"},
         BrokenContent{"GradelessBase", "Models/Bases", "/bases/3/garments/0", "\"top_pink_hoodie\"",
                       "bases[3].garments[0]: expected a garment name"},
         BrokenContent{"ShortOption", "Levels/Level_01", "/options/2", R"(["top_a", "bottom_a", "hair_a"])",
@@ -96,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Backdrop indices that are not one.
         BrokenContent{"FractionalBackdrop", "Levels/Level_01", "/bgSettingIndex", "1.5",
                       "bgSettingIndex: expected an integer, found the number 1.5"},
-        BrokenContent{"HugeBackdrop", "Levels/Level_01", "/bgSettingIndex", "1e10", "bgSettingIndex: expected an integer"},
+        BrokenContent{"HugeBackdrop", "Levels/Level_01", "/bgSettingIndex", "1e10",
+                      "bgSettingIndex: expected an integer"},
         BrokenContent{"MissingBackdrop", "Levels/Level_01", "/bgSettingIndex", "6",
                       "bgSettingIndex: expected the index of one of the 6 backdrops"},
         BrokenContent{"NegativeBackdrop", "Levels/Level_01", "/bgSettingIndex", "-1",

@@ -24,6 +24,8 @@ struct SimOptions
     std::string bot = "best";
     /// Empty: the default data directory.
     std::filesystem::path dataDir;
+    /// Empty: $FASHION_DUEL_CONTENT, else the content pack shipped with the build.
+    std::filesystem::path contentDir;
     /// Empty: no journal file.
     std::filesystem::path journal;
     SimFormat format = SimFormat::Text;

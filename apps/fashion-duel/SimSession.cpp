@@ -9,6 +9,7 @@
 #include "platform/sandbox/SandboxPartners.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <ostream>
 
 namespace FashionDuel {
@@ -18,10 +19,35 @@ namespace {
 constexpr double kIdleSeconds = 1.0;
 /// A level that takes longer than this (in simulated seconds) is stuck: the run stops.
 constexpr double kLevelTimeout = 600.0;
+
+/// The folder holds a pack: at least the scene layout every run reads first.
+bool CheckContentDir(const Engine::ContentPack& content, bool fromOption, std::string& error)
+{
+    // Say which setting chose the folder, so that the fix is plain.
+    std::string what = "the content folder ";
+    if (fromOption) {
+        what = "--content-dir ";
+    } else if (const char* env = std::getenv(Engine::ContentPack::kRootVariable); env && *env) {
+        what = std::string(Engine::ContentPack::kRootVariable) + "=";
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(content.Root(), ec)) {
+        error = fmt::format("{}{}: no such folder", what, content.Root().string());
+        return false;
+    }
+    if (!content.Exists("Gameplay/Scene")) {
+        error = fmt::format("{}{}: not a content folder (it has no Gameplay/Scene.json)", what, content.Root().string());
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 std::unique_ptr<SimSession> SimSession::Start(const SimOptions& options, Engine::Clock::Mode clock, std::string& error)
 {
+    const Engine::ContentPack content(options.contentDir.empty() ? Engine::ContentPack::DefaultRoot()
+                                                                 : options.contentDir);
+    if (!CheckContentDir(content, !options.contentDir.empty(), error)) return nullptr;
     auto dataDir = ResolveDataDir(options.dataDir, error);
     if (!dataDir) return nullptr;
     auto store = Engine::SqliteStore::Open(*dataDir / Engine::SqliteStore::kFileName, error);
@@ -33,6 +59,7 @@ std::unique_ptr<SimSession> SimSession::Start(const SimOptions& options, Engine:
     appOptions.clockMode = clock;
     appOptions.seed = options.seed;
     appOptions.echoLog = true;
+    appOptions.contentDir = content.Root();
     session->app_ = std::make_unique<Engine::Application>(appOptions);
     Engine::Application& app = *session->app_;
     session->store_ = store.get();
@@ -83,6 +110,8 @@ void SimSession::Write(const LevelRecord& record, std::ostream& out)
 bool SimSession::Done() const
 {
     if (app_->hasQuit() || app_->quitRequested()) return true;
+    // Broken content stops the run: playing on would only time out without the piece.
+    if (!app_->Content().Problems().empty()) return true;
     if (options_.frames) return framesLeft_ <= 0;
     if (options_.levels == 0) return framesLeft_ <= 0;
     if (levelsPlayed_ >= options_.levels) return true;
@@ -93,7 +122,9 @@ bool SimSession::Done() const
 int SimSession::Finish(std::ostream& out, std::ostream& err, double cpuSeconds)
 {
     Engine::Application& app = *app_;
-    const bool stuck = options_.levels > 0 && !options_.frames && levelsPlayed_ < options_.levels && !app.hasQuit();
+    const auto& problems = app.Content().Problems();
+    const bool stuck = options_.levels > 0 && !options_.frames && levelsPlayed_ < options_.levels && !app.hasQuit() &&
+                       problems.empty();
     // The last frame delivers the quit notices, where the game saves.
     app.Quit();
     app.Step();
@@ -107,6 +138,7 @@ int SimSession::Finish(std::ostream& out, std::ostream& err, double cpuSeconds)
     if (!options_.journal.empty() && !app.Journal().Close())
         return Fail(err, "sim", "the journal file " + options_.journal.string() + " could not be written completely");
     WriteSimSummary(options_, report, out);
+    if (!problems.empty()) return Fail(err, "sim", problems.front());
     if (stuck)
         return Fail(err, "sim",
                     fmt::format("the {} bot got stuck after {} of {} levels", options_.bot, levelsPlayed_, options_.levels));

@@ -171,80 +171,54 @@ Schema ReadSchema(sqlite3* db, const std::string& name)
     return {false, {}};
 }
 
-/// The file as a URI path, so that no character of it reads as a URI parameter.
-std::string UriPath(const std::string& name)
-{
-    std::error_code ec;
-    const std::string path = std::filesystem::absolute(name, ec).string();
-    std::string out = "file://";
-    for (unsigned char ch : path) {
-        const bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
-                           ch == '/' || ch == '.' || ch == '-' || ch == '_' || ch == '~';
-        if (plain)
-            out += static_cast<char>(ch);
-        else
-            out += fmt::format("%{:02X}", ch);
-    }
-    return out;
-}
-
 /// Runs `attempt` again while it reports that another connection is in the way, waiting a
-/// little longer each time, for as long as the busy timeout. For locks that SQLite will not
-/// wait on itself because two waiters could block each other.
+/// little longer each time, for as long as the busy timeout: for the locks that SQLite
+/// does not wait on itself, because two waiters could block each other. `attempt` is told
+/// how long it has waited so far.
 template <class Attempt> auto WhileBusy(Attempt attempt)
 {
     int waited = 0;
     for (int pause = 1;; pause = std::min(pause * 2, 20)) {
         bool busy = false;
-        auto result = attempt(busy);
+        auto result = attempt(busy, waited);
         if (!busy || waited >= kBusyTimeoutMs) return result;
         sqlite3_sleep(pause);
         waited += pause;
     }
 }
 
-/// Identifies an existing file with a connection of its own that writes nothing: not to
-/// the file, not to its log, not to its shared-memory index. Another program's database
-/// stays byte for byte as it was, and so do the "-wal" and "-shm" beside it. `busy` is set
-/// when the files beside it changed or another connection held a lock it cannot wait for.
-Schema ProbeOnce(const std::string& name, bool& busy)
+/// Reads an existing file's schema with a connection of its own that writes nothing: not
+/// to the file, not to its log, not to its shared-memory index, so another program's
+/// database stays byte for byte as it was, and so do the "-wal" and "-shm" beside it.
+///
+/// Alone with the file, an exclusive lock keeps the index in memory, so none is made or
+/// rebuilt, and a log found there is not applied on close. `shared` is for a file that
+/// another connection has open: its index is live and is joined as it is; `busy` is set
+/// when the exclusive lock is held elsewhere.
+Schema ProbeOnce(const std::string& name, bool shared, bool& busy)
 {
     std::error_code ec;
     const bool hasLog = std::filesystem::exists(name + "-wal", ec);
-    const bool hasIndex = std::filesystem::exists(name + "-shm", ec);
-    // A log or an index alone is a leftover: an exclusive lock keeps the index in memory, so
-    // none is made. Two such connections would wait on each other, so this one does not wait.
-    const bool exclusive = hasLog != hasIndex;
     sqlite3* db = nullptr;
-    int rc;
-    if (hasLog && hasIndex) {
-        // Someone may be using the index: read through it, never rebuild it.
-        rc = sqlite3_open_v2((UriPath(name) + "?mode=ro&readonly_shm=1").c_str(), &db,
-                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    } else {
-        // Without a log, reading changes nothing, and closing removes the empty log and
-        // index that reading made.
-        rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        if (rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1) {
-            sqlite3_close(db);
-            return {false, fmt::format("{}: the file is read-only", name)};
-        }
-        if (rc == SQLITE_OK && exclusive) rc = Exec(db, "PRAGMA locking_mode = EXCLUSIVE");
+    int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1) {
+        sqlite3_close(db);
+        return {false, fmt::format("{}: the file is read-only", name)};
     }
-    // A log found here is left for its owner to apply.
+    if (rc == SQLITE_OK && !shared) rc = Exec(db, "PRAGMA locking_mode = EXCLUSIVE");
+    // Without a log, closing removes only the empty one that reading made.
     if (db && hasLog) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     Schema schema;
     if (rc != SQLITE_OK) {
         schema.error = fmt::format("{}: cannot open ({})", name, ErrorOf(db));
     } else {
-        sqlite3_busy_timeout(db, exclusive ? 0 : kBusyTimeoutMs);
+        // Two exclusive probes would wait on each other: this one does not wait.
+        sqlite3_busy_timeout(db, shared ? kBusyTimeoutMs : 0);
         if (Exec(db, "BEGIN") == SQLITE_OK)
             schema = ReadSchema(db, name);
         else
             schema.error = fmt::format("{}: cannot read ({})", name, ErrorOf(db));
-        // The index vanished as the last user closed the store, or a lock is held.
-        const int code = schema.error.empty() ? SQLITE_OK : sqlite3_errcode(db);
-        busy = (hasLog && hasIndex && code == SQLITE_CANTOPEN) || (exclusive && code == SQLITE_BUSY);
+        busy = !shared && !schema.error.empty() && sqlite3_errcode(db) == SQLITE_BUSY;
         Exec(db, "ROLLBACK");
     }
     sqlite3_close(db);
@@ -253,7 +227,9 @@ Schema ProbeOnce(const std::string& name, bool& busy)
 
 Schema Probe(const std::string& name)
 {
-    return WhileBusy([&](bool& busy) { return ProbeOnce(name, busy); });
+    // Held for longer than another probe takes: a live connection, whose index is joined.
+    constexpr int kProbeMs = 20;
+    return WhileBusy([&](bool& busy, int waited) { return ProbeOnce(name, waited >= kProbeMs, busy); });
 }
 
 } // namespace
@@ -262,6 +238,8 @@ struct SqliteStore::Connection
 {
     sqlite3* db = nullptr;
     Statement get, upsert, remove, removeAll, list;
+    bool wal = false;
+    bool unsynced = false; // a write was committed since the log was last synced
 
     // sqlite3_close_v2 lets the statements, finalized after this body, release the
     // connection. Closing the last connection checkpoints the WAL into the database file.
@@ -307,7 +285,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file
     // rollback journal with full syncs is the safe fallback. The file is known not to be
     // someone else's by now. The first switch upgrades a read lock to a write lock, which
     // SQLite does not wait for while another process opens the same new store.
-    const bool wal = WhileBusy([&](bool& busy) {
+    const bool wal = connection->wal = WhileBusy([&](bool& busy, int) {
         Statement mode;
         if (mode.Prepare(db, "PRAGMA journal_mode = WAL") != SQLITE_OK) return false;
         Use use(mode);
@@ -356,11 +334,11 @@ SqliteStore::SqliteStore(std::filesystem::path file, std::unique_ptr<Connection>
 
 SqliteStore::~SqliteStore() = default;
 
-void SqliteStore::Fail(Scope scope, std::optional<std::string_view> key, std::string what) const
+void SqliteStore::Fail(Scope scope, std::optional<std::string_view> key, std::string what, const char* reason) const
 {
     // One standing failure per key and scope: the latest says why.
     std::erase_if(failures_, [&](const Failure& f) { return f.scope == scope && f.key == key; });
-    lastError_ = fmt::format("{}: {} ({})", file_.string(), what, ErrorOf(db_->db));
+    lastError_ = fmt::format("{}: {} ({})", file_.string(), what, reason ? reason : ErrorOf(db_->db));
     failures_.push_back({scope, key ? std::optional<std::string>(*key) : std::nullopt, lastError_});
     if (Application::HasCurrent()) Debug::LogError(lastError_);
 }
@@ -378,9 +356,10 @@ void SqliteStore::Succeed(Scope scope, std::optional<std::string_view> key) cons
 
 void SqliteStore::Wrote(int rc, std::string_view key, std::string_view verb)
 {
-    if (rc == SQLITE_DONE)
+    if (rc == SQLITE_DONE) {
+        db_->unsynced = true;
         Succeed(Scope::Write, key);
-    else
+    } else
         Fail(Scope::Write, key, fmt::format("{} \"{}\"", verb, key));
 }
 
@@ -474,26 +453,33 @@ void SqliteStore::DeleteKey(std::string_view key)
 void SqliteStore::DeleteAll()
 {
     Use use(db_->removeAll);
-    if (use.Step() == SQLITE_DONE)
+    if (use.Step() == SQLITE_DONE) {
+        db_->unsynced = true;
         Succeed(Scope::Write);
-    else
+    } else {
         Fail(Scope::Write, std::nullopt, "cannot delete every key");
+    }
 }
 
 void SqliteStore::Save()
 {
-    // Every write is committed already; the checkpoint syncs the WAL and the database file,
-    // so the writes also survive a power loss. Without WAL each commit synced itself and
-    // this is a no-op.
-    int logFrames = 0;
-    int checkpointed = 0;
-    int rc = sqlite3_wal_checkpoint_v2(db_->db, nullptr, SQLITE_CHECKPOINT_FULL, &logFrames, &checkpointed);
-    // Busy: another connection is checkpointing or still reads an older snapshot. Every
-    // write is committed already, so nothing is lost, and a later checkpoint syncs it.
-    if (rc == SQLITE_OK || rc == SQLITE_BUSY)
+    // A committed write survives the death of the process already. Syncing the log once
+    // makes every write since the last Save() survive a power loss as well; SQLite folds
+    // the log into the file in its own passive checkpoints and at close, off this path.
+    // Without WAL each commit synced itself.
+    if (!db_->wal || !db_->unsynced) {
         Succeed(Scope::Sync);
-    else
-        Fail(Scope::Sync, std::nullopt, "cannot checkpoint the write-ahead log");
+        return;
+    }
+    sqlite3_file* log = nullptr;
+    int rc = sqlite3_file_control(db_->db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
+    if (rc == SQLITE_OK && log && log->pMethods) rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+    if (rc == SQLITE_OK) {
+        db_->unsynced = false;
+        Succeed(Scope::Sync);
+    } else {
+        Fail(Scope::Sync, std::nullopt, "cannot sync the write-ahead log", sqlite3_errstr(rc));
+    }
 }
 
 std::vector<KeyValueStore::Entry> SqliteStore::Entries() const

@@ -17,8 +17,9 @@ namespace Engine {
 ///
 /// The file runs in WAL mode with synchronous=NORMAL: a write costs no fsync and survives
 /// the death of the process as soon as the call returns; only a crash of the whole machine
-/// can roll back the writes made since the last Save(). Save() checkpoints the WAL, which
-/// syncs it and the database file to disk.
+/// can roll back the writes made since the last Save(). Save() syncs the WAL, one fsync
+/// when something was written since the last one and none otherwise. Checkpoints into the
+/// database file are SQLite's automatic passive ones and the one at close.
 ///
 /// A failed write (disk full, file locked for too long) keeps the old value, is logged and
 /// is kept in lastError() for callers that must report it, until that key is written or
@@ -73,7 +74,9 @@ private:
     };
 
     SqliteStore(std::filesystem::path file, std::unique_ptr<Connection> connection);
-    void Fail(Scope scope, std::optional<std::string_view> key, std::string what) const;
+    /// `reason` defaults to the connection's last error message.
+    void Fail(Scope scope, std::optional<std::string_view> key, std::string what,
+              const char* reason = nullptr) const;
     /// Clears the failures that a success in `scope` supersedes; a write with no key is
     /// DeleteAll, which supersedes every failed write.
     void Succeed(Scope scope, std::optional<std::string_view> key = std::nullopt) const;

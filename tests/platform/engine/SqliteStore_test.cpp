@@ -197,8 +197,11 @@ TEST(SqliteStore, WritesSurviveAProcessThatDiesWithoutClosingTheStore)
             std::string error;
             auto store = SqliteStore::Open(file, error);
             if (!store) _exit(3);
-            for (int i = 0; i < 50; ++i)
+            // Past SQLite's automatic checkpoint, so the log has wrapped around once.
+            for (int i = 0; i < 1500; ++i) {
                 store->SetInt("counter", i);
+                if (i % 100 == 0) store->Save();
+            }
             store->SetString("GameData", std::string(10000, 'x'));
             // No Save, no destructor: the process just ends, as a crash would end it.
             _exit(store->lastError().empty() ? 0 : 4);
@@ -212,7 +215,7 @@ TEST(SqliteStore, WritesSurviveAProcessThatDiesWithoutClosingTheStore)
 
         auto store = OpenOrFail(file);
         ASSERT_TRUE(store);
-        EXPECT_EQ(store->GetInt("counter"), 49);
+        EXPECT_EQ(store->GetInt("counter"), 1499);
         EXPECT_EQ(store->GetString("GameData"), std::string(10000, 'x'));
     }
 }

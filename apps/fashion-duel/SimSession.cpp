@@ -18,6 +18,8 @@ namespace {
 constexpr double kIdleSeconds = 1.0;
 /// A level that takes longer than this (in simulated seconds) is stuck: the run stops.
 constexpr double kLevelTimeout = 600.0;
+/// Journal lines kept in memory: the window's overlay shows the last few; the file has them all.
+constexpr std::size_t kKeptJournalLines = 32;
 } // namespace
 
 std::unique_ptr<SimSession> SimSession::Start(const SimOptions& options, Engine::Clock::Mode clock, std::string& error)
@@ -37,6 +39,7 @@ std::unique_ptr<SimSession> SimSession::Start(const SimOptions& options, Engine:
     Engine::Application& app = *session->app_;
     session->store_ = store.get();
     app.SetStore(std::move(store));
+    app.Journal().KeepEntries(kKeptJournalLines);
     if (!options.journal.empty() && !app.Journal().Open(options.journal, error)) return nullptr;
     Sandbox::InstallAll(*dataDir);
     session->bot_ = Bot::Create(options.bot, options.seed);

@@ -4,45 +4,87 @@
 #include "monetization/sdk/TypeName.h"
 #include "platform/partners/AppMetrica.h"
 
+#include <array>
+#include <concurrentqueue/concurrentqueue.h>
+#include <cstddef>
+#include <new>
 #include <stdexcept>
 
 namespace Monetization::Runtime::Utilities {
 
+namespace {
+// The flag's hand-off needs a store-load fence on both sides.
+inline void StoreLoadFence()
+{
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+}
+} // namespace
+
 using Logger::Message;
 using Logger::Tag;
 
+struct CustomDispatcher::Queue
+{
+    // One lock-free sub-queue per producing thread: producers never contend with each other,
+    // and an enqueue is a store into that thread's current block.
+    struct Traits : moodycamel::ConcurrentQueueDefaultTraits
+    {
+        static constexpr std::size_t BLOCK_SIZE = 256;
+        static constexpr std::size_t IMPLICIT_INITIAL_INDEX_SIZE = 64;
+    };
+    moodycamel::ConcurrentQueue<std::function<void()>, Traits> actions;
+    // What one bulk dequeue takes out; kept here so a pass allocates nothing.
+    std::array<std::function<void()>, 64> batch;
+};
+
+CustomDispatcher::CustomDispatcher() : adEventsQueue(std::make_unique<Queue>()) {}
+
+CustomDispatcher::~CustomDispatcher() = default;
+
 void CustomDispatcher::Enqueue(std::function<void()> action)
 {
-    std::lock_guard lock(lock_);
-    adEventsQueue.push_back(std::move(action));
-    // Only this lock's holders write the flag, so it can be read here without a fence, and
-    // only the first action of a batch pays for the fenced write.
+    if (!adEventsQueue->actions.enqueue(std::move(action))) throw std::bad_alloc();
+    // Pairs with the fence in Drain: either the pass that is draining sees this action, or
+    // this thread sees its "empty" and clears it for the next Tick. Only the first action of
+    // a batch writes the shared flag.
+    StoreLoadFence();
     if (adEventsQueueEmpty.load(std::memory_order_relaxed))
-        adEventsQueueEmpty.store(false, std::memory_order_seq_cst);
+        adEventsQueueEmpty.store(false, std::memory_order_relaxed);
 }
 
 void CustomDispatcher::Tick()
 {
-    if (adEventsQueueEmpty.load(std::memory_order_seq_cst)) return;
+    if (!adEventsQueueEmpty.load(std::memory_order_acquire)) Drain();
+}
+
+// Out of line, so that the idle Tick above sets up no frame for the pass.
+void CustomDispatcher::Drain()
+{
     // A Tick from inside an action leaves the work to the pass that is running.
     if (ticking_) return;
     ticking_ = true;
-    // The flag is false exactly while the queue holds something, so it also tells, without
-    // the lock, whether the actions just run enqueued more.
     do {
-        {
-            std::lock_guard lock(lock_);
-            adEventsQueue.swap(running_);
-            adEventsQueueEmpty.store(true, std::memory_order_seq_cst);
-        }
-        for (const auto& action : running_)
-            Run(action);
-        running_.clear();
-    } while (!adEventsQueueEmpty.load(std::memory_order_seq_cst));
+        adEventsQueueEmpty.store(true, std::memory_order_relaxed);
+        // Pairs with the fence in Enqueue.
+        StoreLoadFence();
+        RunQueued();
+        // An enqueue that raced with the last dequeue cleared the flag again: go on.
+    } while (!adEventsQueueEmpty.load(std::memory_order_acquire));
     ticking_ = false;
 }
 
-void CustomDispatcher::Run(const std::function<void()>& action) noexcept
+void CustomDispatcher::RunQueued()
+{
+    auto& batch = adEventsQueue->batch;
+    std::size_t n;
+    while ((n = adEventsQueue->actions.try_dequeue_bulk(batch.begin(), batch.size())) > 0)
+        for (std::size_t i = 0; i < n; ++i) {
+            Run(batch[i]);
+            batch[i] = nullptr;
+        }
+}
+
+void CustomDispatcher::Run(std::function<void()>& action) noexcept
 {
     if (!action) return;
     const auto report = [](const std::exception& e) {

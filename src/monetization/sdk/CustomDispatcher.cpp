@@ -32,7 +32,9 @@ struct CustomDispatcher::Queue
         static constexpr std::size_t BLOCK_SIZE = 256;
         static constexpr std::size_t IMPLICIT_INITIAL_INDEX_SIZE = 64;
     };
-    moodycamel::ConcurrentQueue<std::function<void()>, Traits> actions;
+    // A few blocks up front (the queue's default is 32); more come when several threads
+    // send at once, and emptied blocks are reused.
+    moodycamel::ConcurrentQueue<std::function<void()>, Traits> actions{4 * Traits::BLOCK_SIZE};
     // What one bulk dequeue takes out; kept here so a pass allocates nothing.
     std::array<std::function<void()>, 64> batch;
 };

@@ -12,8 +12,8 @@ namespace Monetization::Runtime::Utilities {
 /// The main-thread dispatcher: any thread enqueues, the main thread's Tick runs everything
 /// queued so far. Each thread's actions run in the order that thread enqueued them; actions
 /// of different threads may interleave. Work enqueued while a pass runs (by an action, or by
-/// another thread) runs in the same pass. No lock is held while actions run, so an action
-/// may wait on a thread that is itself enqueuing.
+/// another thread before the pass finds the queue empty) runs in the same pass. No lock is
+/// held while actions run, so an action may wait on a thread that is itself enqueuing.
 class CustomDispatcher : public IDispatcherService, public ITickable
 {
 public:

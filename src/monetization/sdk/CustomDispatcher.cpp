@@ -12,14 +12,6 @@
 
 namespace Monetization::Runtime::Utilities {
 
-namespace {
-// The flag's hand-off needs a store-load fence on both sides.
-inline void StoreLoadFence()
-{
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-}
-} // namespace
-
 using Logger::Message;
 using Logger::Tag;
 
@@ -46,12 +38,9 @@ CustomDispatcher::~CustomDispatcher() = default;
 void CustomDispatcher::Enqueue(std::function<void()> action)
 {
     if (!adEventsQueue->actions.enqueue(std::move(action))) throw std::bad_alloc();
-    // Pairs with the fence in Drain: either the pass that is draining sees this action, or
-    // this thread sees its "empty" and clears it for the next Tick. Only the first action of
-    // a batch writes the shared flag.
-    StoreLoadFence();
-    if (adEventsQueueEmpty.load(std::memory_order_relaxed))
-        adEventsQueueEmpty.store(false, std::memory_order_relaxed);
+    // Released after the action is in: the pass that next takes the flag sees the action.
+    // A plain store, so the producer never waits for it.
+    adEventsQueueEmpty.store(false, std::memory_order_release);
 }
 
 void CustomDispatcher::Tick()
@@ -66,9 +55,9 @@ void CustomDispatcher::Drain()
     if (ticking_) return;
     ticking_ = true;
     do {
-        adEventsQueueEmpty.store(true, std::memory_order_relaxed);
-        // Pairs with the fence in Enqueue.
-        StoreLoadFence();
+        // Reads the latest store of any producer, and with it every action enqueued before it;
+        // a producer whose store comes later leaves the flag false for the next Tick.
+        adEventsQueueEmpty.exchange(true, std::memory_order_acq_rel);
         RunQueued();
         // An enqueue that raced with the last dequeue cleared the flag again: go on.
     } while (!adEventsQueueEmpty.load(std::memory_order_acquire));

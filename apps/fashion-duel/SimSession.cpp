@@ -41,6 +41,8 @@ bool CheckContentDir(const Engine::ContentPack& content, bool fromOption, std::s
     }
     return true;
 }
+/// Journal lines kept in memory: the window's overlay shows the last few; the file has them all.
+constexpr std::size_t kKeptJournalLines = 32;
 } // namespace
 
 std::unique_ptr<SimSession> SimSession::Start(const SimOptions& options, Engine::Clock::Mode clock, std::string& error)
@@ -64,6 +66,7 @@ std::unique_ptr<SimSession> SimSession::Start(const SimOptions& options, Engine:
     Engine::Application& app = *session->app_;
     session->store_ = store.get();
     app.SetStore(std::move(store));
+    app.Journal().KeepEntries(kKeptJournalLines);
     if (!options.journal.empty() && !app.Journal().Open(options.journal, error)) return nullptr;
     Sandbox::InstallAll(*dataDir);
     session->bot_ = Bot::Create(options.bot, options.seed);

@@ -38,9 +38,10 @@ CustomDispatcher::~CustomDispatcher() = default;
 void CustomDispatcher::Enqueue(std::function<void()> action)
 {
     if (!adEventsQueue->actions.enqueue(std::move(action))) throw std::bad_alloc();
-    // Released after the action is in: the pass that next takes the flag sees the action.
-    // A plain store, so the producer never waits for it.
-    adEventsQueueEmpty.store(false, std::memory_order_release);
+    // Released after the action is in. A read-modify-write, not a plain store: it carries on
+    // the release sequence of every earlier producer's clear, so the pass that takes the flag
+    // sees all actions enqueued before it, whichever producer's clear it read.
+    adEventsQueueEmpty.exchange(false, std::memory_order_acq_rel);
 }
 
 void CustomDispatcher::Tick()
@@ -55,8 +56,8 @@ void CustomDispatcher::Drain()
     if (ticking_) return;
     ticking_ = true;
     do {
-        // Reads the latest store of any producer, and with it every action enqueued before it;
-        // a producer whose store comes later leaves the flag false for the next Tick.
+        // Reads the latest clear of any producer, and with it every action enqueued before it;
+        // a producer whose clear comes later leaves the flag false for the next Tick.
         adEventsQueueEmpty.exchange(true, std::memory_order_acq_rel);
         RunQueued();
         // An enqueue that raced with the last dequeue cleared the flag again: go on.

@@ -9,6 +9,7 @@
 #include "platform/sandbox/SandboxGameAnalytics.h"
 #include "platform/sandbox/SandboxMaxSdk.h"
 #include "platform/sandbox/SandboxScenario.h"
+#include "platform/sandbox/SandboxUmp.h"
 
 #include <memory>
 
@@ -29,6 +30,7 @@ void InstallAll(const std::filesystem::path& dataDir)
     Partners::Install<Partners::IFirebaseAnalytics>(firebase);
     Partners::Install<Partners::IFirebaseRemoteConfig>(firebase);
     Partners::Install<Partners::IAdjust>(std::make_shared<SandboxAdjust>(SandboxAdjust::Options::From(CurrentScenario())));
+    Partners::Install<Partners::IUmp>(std::make_shared<SandboxUmp>(SandboxUmp::Options::FromScenario(CurrentScenario())));
     Partners::Install<Partners::IMaxSdk>(std::make_shared<SandboxMaxSdk>());
     Partners::Install<Partners::IGadsme>(std::make_shared<SandboxGadsme>());
 }

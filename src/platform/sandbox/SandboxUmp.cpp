@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace Sandbox {
@@ -111,6 +112,7 @@ struct SandboxUmp::Core
     std::vector<std::function<void()>> onMain; // the sandbox's own main-thread work, next frame
     bool busy = false;
     bool stopping = false;
+    std::thread worker;
     std::uint64_t nextOrder = 0;
     std::mt19937_64 random;
 
@@ -139,6 +141,8 @@ struct SandboxUmp::Core
         std::lock_guard lock(mutex);
         if (stopping) return;
         waiting.push_back({now + std::max(0.0, delay), nextOrder++, std::move(run)});
+        // Started with the first completion, so a process that never asks for consent runs no thread.
+        if (!worker.joinable()) worker = std::thread([this] { WorkerLoop(); });
     }
 
     void PostMain(std::function<void()> run)
@@ -195,11 +199,15 @@ struct SandboxUmp::Core
 
     void Stop()
     {
-        std::lock_guard lock(mutex);
-        stopping = true;
-        waiting.clear();
-        handed.clear();
-        changed.notify_all();
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            waiting.clear();
+            handed.clear();
+            onMain.clear();
+            changed.notify_all();
+        }
+        if (worker.joinable()) worker.join();
     }
 
     UmpConsentStatus Status() const
@@ -346,14 +354,9 @@ SandboxUmp::SandboxUmp(Options options) : core_(std::make_shared<Core>(std::move
     app.AddTick(Engine::Application::Phase::Input, [weak, &app] {
         if (auto core = weak.lock()) core->RunDue(app.Time().realtime() + 1e-9);
     });
-    worker_ = std::thread([core = core_] { core->WorkerLoop(); });
 }
 
-SandboxUmp::~SandboxUmp()
-{
-    core_->Stop();
-    if (worker_.joinable()) worker_.join();
-}
+SandboxUmp::~SandboxUmp() { core_->Stop(); }
 
 void SandboxUmp::RequestConsentInfoUpdate(const Partners::UmpRequestParameters& parameters,
                                           UmpCompletion onComplete)
@@ -597,7 +600,7 @@ std::string_view SandboxUmp::BotAnswerButton() const
 std::size_t SandboxUmp::PendingCompletions() const
 {
     std::lock_guard lock(core_->mutex);
-    return core_->waiting.size();
+    return core_->waiting.size() + core_->onMain.size();
 }
 
 const SandboxUmp::Options& SandboxUmp::options() const { return core_->options; }

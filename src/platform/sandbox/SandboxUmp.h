@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace Engine {
 class GameObject;
@@ -88,7 +87,7 @@ public:
     Engine::GameObject* VisibleForm() const;
     /// The button the bot taps on a form: kConsentButton or kDoNotConsentButton.
     std::string_view BotAnswerButton() const;
-    /// Completions waiting for their time, and whether the sandbox thread is running one.
+    /// Completions (and the sandbox's own main-thread steps) waiting for their time.
     std::size_t PendingCompletions() const;
     const Options& options() const;
 
@@ -96,7 +95,6 @@ public:
 
 private:
     std::shared_ptr<Core> core_;
-    std::thread worker_;
 };
 
 } // namespace Sandbox

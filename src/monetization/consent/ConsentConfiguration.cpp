@@ -24,7 +24,11 @@ void Ignored(std::string_view field, const nlohmann::json& value)
 ConsentConfiguration ConsentConfiguration::Load()
 {
     ConsentConfiguration settings;
-    auto document = Engine::Application::Current().Content().TryLoad(kPath);
+    // Configuration assets live under the content pack's built-in resources.
+    auto& content = Engine::Application::Current().Content();
+    const std::string name = "Resources/" + std::string(kPath);
+    if (!content.Exists(name)) return settings;
+    auto document = content.TryLoad(name);
     if (!document || !document->is_object()) return settings;
     if (auto it = document->find("UMPLoadingTimeout"); it != document->end()) {
         if (it->is_number_integer() && *it >= 0 && *it <= kLongestTimeout)

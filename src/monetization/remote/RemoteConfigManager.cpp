@@ -18,7 +18,9 @@ BaseRemoteConfigService& RemoteConfigManager::Service() { return *Current().remo
 
 void RemoteConfigManager::SetService(std::shared_ptr<BaseRemoteConfigService> service)
 {
-    if (service) Current().remoteConfig = std::move(service);
+    if (!service) return;
+    Current().remoteConfig = std::move(service);
+    Current().subscribed = false;
 }
 
 void RemoteConfigManager::AddOrUpdateValue(const std::string& key, RemoteDefault value)
@@ -45,7 +47,9 @@ RemoteConfiguration& RemoteConfigManager::Configuration()
 
 void RemoteConfigManager::Initialize()
 {
-    Service().OnFetchCompleteWithSuccess().Add(&RemoteConfigManager::CreateAndUpdateConfig);
+    auto& state = Current();
+    if (!state.subscribed) Service().OnFetchCompleteWithSuccess().Add(&RemoteConfigManager::CreateAndUpdateConfig);
+    state.subscribed = true;
     Service().Initialize();
 }
 
@@ -64,6 +68,7 @@ void RemoteConfigManager::Dispose()
     auto& state = Current();
     state.m_Configuration.reset();
     state.remoteConfig = std::make_shared<FirebaseRemoteConfigService>();
+    state.subscribed = false;
 }
 
 } // namespace Monetization::Runtime::Remote

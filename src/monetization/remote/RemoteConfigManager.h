@@ -33,7 +33,8 @@ public:
     /// its fields in place.
     static RemoteConfiguration& Configuration();
 
-    /// Subscribes the record's update to every fetch result, then starts the service.
+    /// Subscribes the record's update to every fetch result, then starts the service. A
+    /// second call subscribes nothing more (the service itself runs one fetch).
     static void Initialize();
     /// Drops the record and replaces the service with an empty one (defaults and handlers gone).
     static void Dispose();
@@ -46,6 +47,7 @@ private:
     {
         std::shared_ptr<BaseRemoteConfigService> remoteConfig;
         std::optional<RemoteConfiguration> m_Configuration;
+        bool subscribed = false; // CreateAndUpdateConfig, once per service
         State();
     };
     static State& Current();

@@ -125,8 +125,11 @@ TEST(RemoteConfigManager, TheSettingsRecordFollowsEveryFetchAndAThrowingHandlerS
     RemoteConfigManager::OnFetchComplete().Add([] { throw std::runtime_error("handler broke"); });
     RemoteConfigManager::OnFetchComplete().Add([&] { ++fetchCompletes; });
     auto results = sdk.Start();
+    RemoteConfigManager::Initialize(); // again: warned, no second fetch or subscription
+    sdk.Settle();
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(fetchCompletes, 1);
+    EXPECT_EQ(sdk.Calls("Firebase", "fetch").size(), 1u);
     EXPECT_TRUE(sdk.Logged("[Firebase] A fetch handler failed: handler broke"));
     const auto& settings = RemoteConfigManager::Configuration();
     EXPECT_EQ(settings.NextInterstitialDelay, 30);

@@ -40,18 +40,28 @@ template <class T> void Read(const nlohmann::json& asset, std::string_view path,
     }
 }
 
+/// An enum stored by name ("Production") or by its stored number, where values[0] is `firstNumber`.
 template <class E, std::size_t N>
-void ReadEnum(const nlohmann::json& asset, std::string_view path, const char* field, const E (&values)[N], E& out)
+void ReadEnum(const nlohmann::json& asset, std::string_view path, const char* field, const E (&values)[N],
+              int firstNumber, E& out)
 {
-    std::string text;
-    Read(asset, path, field, text);
-    if (text.empty()) return;
-    for (E value : values)
-        if (Partners::ToString(value) == text) {
-            out = value;
+    auto it = asset.find(field);
+    if (it == asset.end()) return;
+    if (it->is_number_integer()) {
+        const std::int64_t index = it->get<std::int64_t>() - firstNumber;
+        if (index >= 0 && index < static_cast<std::int64_t>(N)) {
+            out = values[index];
             return;
         }
-    Engine::Debug::LogError(fmt::format("{}: {}: unknown value \"{}\"; using the default", path, field, text));
+    } else if (it->is_string()) {
+        for (E value : values)
+            if (Partners::ToString(value) == it->get<std::string>()) {
+                out = value;
+                return;
+            }
+    }
+    Engine::Debug::LogError(fmt::format("{}: {}: unknown value {}; using the default", path, field,
+                                        it->is_structured() ? it->type_name() : it->dump()));
 }
 } // namespace
 
@@ -63,12 +73,12 @@ AdjustConfiguration AdjustConfiguration::Load()
     Read(*asset, Path, "AppToken", config.AppToken);
     constexpr Partners::AdjustEnvironment environments[] = {Partners::AdjustEnvironment::Sandbox,
                                                             Partners::AdjustEnvironment::Production};
-    ReadEnum(*asset, Path, "Environment", environments, config.Environment);
+    ReadEnum(*asset, Path, "Environment", environments, 0, config.Environment);
     constexpr Partners::AdjustLogLevel levels[] = {
         Partners::AdjustLogLevel::Verbose, Partners::AdjustLogLevel::Debug,  Partners::AdjustLogLevel::Info,
         Partners::AdjustLogLevel::Warn,    Partners::AdjustLogLevel::Error,  Partners::AdjustLogLevel::Assert,
         Partners::AdjustLogLevel::Suppress};
-    ReadEnum(*asset, Path, "LogLevel", levels, config.LogLevel);
+    ReadEnum(*asset, Path, "LogLevel", levels, 1, config.LogLevel);
     return config;
 }
 

@@ -198,7 +198,9 @@ TEST(AnalyticsSandboxKnobs, ScenarioKnobsBuildTheSandboxesAndAWrongOneIsNamed)
     for (Row row : {Row{R"({"Firebase": {"fetch": "sometimes"}})", "Firebase.fetch: \"sometimes\" is not one of"},
                     Row{R"({"Firebase": {"dependencyStatus": "Fine"}})", "Firebase.dependencyStatus: \"Fine\""},
                     Row{R"({"Adjust": {"attribution": "organic"}})", "Adjust.attribution: expected an object or null"},
-                    Row{R"({"Adjust": {"attribution": {"campaign": 3}}})", "Adjust.attribution.campaign: expected a text"}}) {
+                    Row{R"({"Adjust": {"attribution": {"campaign": 3}}})", "Adjust.attribution.campaign: expected a text"},
+                    Row{R"({"Firebase": {"fetchLatency": -1}})", "Firebase.fetchLatency: latencies must be zero or more"},
+                    Row{R"({"Adjust": {"attributionLatency": -0.5}})", "Adjust.attributionLatency: latencies must be"}}) {
         Sandbox::Scenario bad(nlohmann::json::parse(row.knobs), {}, 1);
         try {
             (void)SandboxFirebase::Options::From(bad);

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <random>
@@ -334,10 +335,16 @@ SandboxUmp::Options SandboxUmp::Options::FromScenario(const Scenario& scenario)
                               {"EEA", "notEEA", "regulatedUSState", "other"});
     o.outcome = ParseOutcome(scenario.Text("UMP", "outcome", "form"));
     o.botAnswer = CheckedWord(scenario.Text("UMP", "botAnswer", o.botAnswer), "botAnswer", {"accept", "refuse"});
-    o.updateLatency = scenario.Number("UMP", "updateLatency", o.updateLatency);
-    o.loadLatency = scenario.Number("UMP", "loadLatency", o.loadLatency);
-    o.latencyJitter = scenario.Number("UMP", "latencyJitter", o.latencyJitter);
-    o.hangSeconds = scenario.Number("UMP", "hangSeconds", o.hangSeconds);
+    auto seconds = [&](std::string_view key, double fallback) {
+        const double value = scenario.Number("UMP", key, fallback);
+        if (!(value >= 0) || !std::isfinite(value))
+            throw ScenarioError(fmt::format("UMP.{}: latencies must be zero or more seconds", key));
+        return value;
+    };
+    o.updateLatency = seconds("updateLatency", o.updateLatency);
+    o.loadLatency = seconds("loadLatency", o.loadLatency);
+    o.latencyJitter = seconds("latencyJitter", o.latencyJitter);
+    o.hangSeconds = seconds("hangSeconds", o.hangSeconds);
     o.privacyOptionsRequired = scenario.Flag("UMP", "privacyOptionsRequired", o.privacyOptionsRequired);
     o.seed = scenario.StreamSeed("UMP");
     return o;

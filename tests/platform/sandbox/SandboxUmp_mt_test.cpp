@@ -140,6 +140,8 @@ TEST(SandboxUmp, OptionsComeFromTheScenarioAndAWrongTypeNamesTheKnob)
     } catch (const Sandbox::ScenarioError& e) {
         EXPECT_STREQ(e.what(), "UMP.geography: expected a text, found boolean true");
     }
+    EXPECT_THROW(SandboxUmp::Options::FromScenario(Sandbox::Scenario({{"UMP", {{"hangSeconds", -1}}}}, {}, 1)),
+                 Sandbox::ScenarioError);
 }
 
 } // namespace

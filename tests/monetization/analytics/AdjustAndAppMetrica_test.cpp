@@ -1,7 +1,12 @@
 #include "AnalyticsTestSupport.h"
 #include "monetization/analytics/AdjustAnalyticsNetwork.h"
+#include "monetization/analytics/AnalyticsConfigurations.h"
 #include "monetization/analytics/AppMetricaAnalyticsNetwork.h"
 
+#include "support/TempDir.h"
+
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace Monetization::Runtime;
@@ -56,11 +61,16 @@ TEST(AdjustAnalyticsNetwork, StartsOnceAndItsAttributionReachesGameAnalyticsAndA
     network.Initialize();
     network.Initialize();
     EXPECT_EQ(sdk.adjust->StartCount(), 1);
-    EXPECT_EQ(sdk.NativeLog(), (std::vector<std::string>{"[Adjust] Initiazling...", "[Adjust] Initiazed..."}));
+    EXPECT_EQ(sdk.NativeLog(), (std::vector<std::string>{"[Adjust] Initiazling...", "[Adjust] Consent Updated!",
+                                                         "[Adjust] Initiazed..."}));
     auto start = sdk.Calls("Adjust", "start");
     ASSERT_EQ(start.size(), 1u);
     EXPECT_EQ(start[0]["environment"], "Sandbox");
     EXPECT_EQ(start[0]["logLevel"], "Info");
+    // Consent reaches Adjust as soon as it has started (a fresh install counts as personalised).
+    auto sharing = sdk.Calls("Adjust", "trackThirdPartySharing");
+    ASSERT_EQ(sharing.size(), 1u);
+    EXPECT_FALSE(sharing[0].contains("dropped"));
 
     ASSERT_TRUE(sdk.app.RunUntil([&] { return !sdk.Calls("AppMetrica", "reportExternalAttribution").empty(); }, 60));
     EXPECT_EQ(sdk.gameAnalytics->CustomDimension01(), "google_ads");
@@ -129,4 +139,33 @@ TEST(AppMetricaAnalyticsNetwork, ParametersTooDeepToWriteSafelyGoOutByNameAlone)
     auto reports = sdk.Calls("AppMetrica", "reportEvent");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_FALSE(reports[0].contains("params"));
+}
+
+TEST(AnalyticsConfigurations, AssetsReadByNameOrStoredNumberAndBadFieldsKeepTheirDefaults)
+{
+    AnalyticsTest::AnalyticsApp sdk;
+    TestSupport::TempDir content;
+    std::filesystem::create_directories(content / "Resources/Configurations");
+    auto write = [&](const char* name, const char* text) {
+        std::ofstream(content / "Resources/Configurations" / name) << text;
+    };
+    write("AdjustToken.json", R"({"AppToken": 5, "Environment": 1, "LogLevel": 99})");
+    write("AppMetricaSettings.json", R"({"ApiKey": "k", "SessionTimeout": 1e12, "Logs": "yes", "CrashReporting": false})");
+    sdk.app.Content().SetRoot(content.Path());
+
+    auto adjust = Analytics::AdjustConfiguration::Load();
+    EXPECT_EQ(adjust.AppToken, "");
+    EXPECT_EQ(adjust.Environment, Partners::AdjustEnvironment::Production);
+    EXPECT_EQ(adjust.LogLevel, Partners::AdjustLogLevel::Info);
+    auto metrica = Analytics::AppMetricaConfiguration::Load();
+    EXPECT_EQ(metrica.ApiKey, "k");
+    EXPECT_EQ(metrica.SessionTimeout, 10);
+    EXPECT_FALSE(metrica.Logs);
+    EXPECT_FALSE(metrica.CrashReporting);
+    EXPECT_TRUE(sdk.app.Logger().Contains("Configurations/AdjustToken: LogLevel: unknown value 99; using the default"));
+    EXPECT_TRUE(sdk.app.Logger().Contains("Configurations/AppMetricaSettings: SessionTimeout: expected a whole number"));
+
+    write("AdjustToken.json", R"({"Environment": "Production", "LogLevel": "Verbose"})");
+    sdk.app.Content().SetRoot(content.Path()); // drops the parsed files
+    EXPECT_EQ(Analytics::AdjustConfiguration::Load().LogLevel, Partners::AdjustLogLevel::Verbose);
 }

@@ -96,6 +96,9 @@ TEST(FirebaseAnalyticsNetwork, InitialisingBeforeTheCheckReportsStartsWhenItRepo
     ASSERT_EQ(sdk.firebase->LoggedEvents().size(), 1u);
     EXPECT_EQ(sdk.firebase->LoggedEvents()[0]["name"], "early");
     EXPECT_TRUE(sdk.firebase->CollectionEnabled());
+    auto consent = sdk.Calls("Firebase", "setConsent");
+    ASSERT_EQ(consent.size(), 1u);
+    EXPECT_EQ(consent[0]["consent"]["AnalyticsStorage"], "Granted");
 }
 
 TEST(FirebaseAnalyticsNetwork, EveryCheckStartsUnavailableAndOnlyAvailableCompletes)

@@ -182,3 +182,23 @@ TEST(ConsentFlow, DebugGeographySendsTheTestDevicesAndDisabledSendsNone)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ConsentFlow, TheFirstResultSignalFiresOnceAlthoughALateTimeoutFollows)
+{
+    Sandbox::SandboxUmp::Options options;
+    options.outcome = Outcome::NoFormRequired;
+    ConsentApp run(options);
+    std::vector<UMPStatus> first;
+    ConsentManager::OnFirstResult([&](const ConsentTest::UMPResult& r) { first.push_back(r.Status); });
+    run.Start();
+    run.app.RunFor(15);
+    ASSERT_EQ(run.Statuses(), (std::vector<UMPStatus>{UMPStatus::CanRequestAds, UMPStatus::Timeout}));
+    EXPECT_EQ(first, std::vector<UMPStatus>{UMPStatus::CanRequestAds});
+    ConsentManager::OnFirstResult([&](const ConsentTest::UMPResult& r) { first.push_back(r.Status); });
+    EXPECT_EQ(first, (std::vector<UMPStatus>{UMPStatus::CanRequestAds, UMPStatus::CanRequestAds}))
+        << "a late subscriber hears the first result at once";
+}
+
+} // namespace

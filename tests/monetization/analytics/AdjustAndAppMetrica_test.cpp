@@ -89,17 +89,17 @@ TEST(AdjustAnalyticsNetwork, RevenueGoesOutOnlyWhenStartedWithTheMediationSource
 {
     AnalyticsTest::AnalyticsApp sdk;
     AdjustAnalyticsNetwork network;
-    network.ReportAdRevenue({Ads::AdFormat::Banner, "AppLovin", "Unity", "u", "USD", 0.1, "adaptive"});
+    network.ReportAdRevenue({Ads::AdFormat::Banner, "AppLovin", "SampleNetwork", "u", "USD", 0.1, "adaptive"});
     EXPECT_TRUE(sdk.Calls("Adjust", "trackAdRevenue").empty());
     network.Initialize();
     for (const char* platform : {"AppLovin", "Admob", "Other"})
-        network.ReportAdRevenue({Ads::AdFormat::Banner, platform, "Unity", "u", "USD", 0.1, "adaptive"});
+        network.ReportAdRevenue({Ads::AdFormat::Banner, platform, "SampleNetwork", "u", "USD", 0.1, "adaptive"});
     auto tracked = sdk.Calls("Adjust", "trackAdRevenue");
     ASSERT_EQ(tracked.size(), 3u);
     EXPECT_EQ(tracked[0]["source"], "applovin_max_sdk");
     EXPECT_EQ(tracked[1]["source"], "admob_sdk");
     EXPECT_TRUE(tracked[2]["source"].is_null());
-    EXPECT_EQ(tracked[0]["network"], "Unity");
+    EXPECT_EQ(tracked[0]["network"], "SampleNetwork");
     EXPECT_EQ(tracked[0]["placement"], "adaptive");
 }
 

@@ -14,7 +14,7 @@ using Analytics::FirebaseAnalyticsNetwork;
 namespace {
 Ads::AdRevenueInfo Impression(double revenue = 0.01)
 {
-    return {Ads::AdFormat::Interstitial, "AppLovin", "Unity", "unit-1", "USD", revenue, "level_end"};
+    return {Ads::AdFormat::Interstitial, "AppLovin", "SampleNetwork", "unit-1", "USD", revenue, "level_end"};
 }
 
 /// A network of every role that fails at everything.

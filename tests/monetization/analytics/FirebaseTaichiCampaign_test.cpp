@@ -38,7 +38,7 @@ struct TaichiApp : AnalyticsTest::AnalyticsApp
     }
     void Pay(double revenue)
     {
-        AnalyticsManager::ReportAdRevenue({Ads::AdFormat::Rewarded, "AppLovin", "Unity", "u", "USD", revenue, "p"});
+        AnalyticsManager::ReportAdRevenue({Ads::AdFormat::Rewarded, "AppLovin", "SampleNetwork", "u", "USD", revenue, "p"});
     }
     std::vector<nlohmann::ordered_json> Events(const std::string& name)
     {

@@ -95,7 +95,7 @@ const UmpFormError kFormAlreadyShown{7, "Sandbox: this consent form was already 
 
 } // namespace
 
-struct SandboxUmp::Core
+struct SandboxUmp::Core : std::enable_shared_from_this<SandboxUmp::Core>
 {
     Options options;
     std::thread::id mainThread = std::this_thread::get_id();
@@ -143,7 +143,7 @@ struct SandboxUmp::Core
         if (stopping) return;
         waiting.push_back({now + std::max(0.0, delay), nextOrder++, std::move(run)});
         // Started with the first completion, so a process that never asks for consent runs no thread.
-        if (!worker.joinable()) worker = std::thread([this] { WorkerLoop(); });
+        if (!worker.joinable()) worker = std::thread([self = shared_from_this()] { self->WorkerLoop(); });
     }
 
     void PostMain(std::function<void()> run)
@@ -208,7 +208,12 @@ struct SandboxUmp::Core
             onMain.clear();
             changed.notify_all();
         }
-        if (worker.joinable()) worker.join();
+        if (!worker.joinable()) return;
+        // Replaced from one of its own completions: the thread ends after this batch.
+        if (worker.get_id() == std::this_thread::get_id())
+            worker.detach();
+        else
+            worker.join();
     }
 
     UmpConsentStatus Status() const
@@ -306,10 +311,15 @@ void SandboxUmp::Core::Answer(bool consent)
     if (!form) return;
     Journal(formIsPrivacyOptions ? "privacyOptionsFormAnswered" : "consentFormAnswered",
             {{"answer", consent ? "accept" : "refuse"}});
+    bool gdprApplies;
+    {
+        std::lock_guard lock(mutex);
+        gdprApplies = regionIsEea;
+    }
     auto& store = Engine::Application::Current().Store();
     store.SetString(std::string(Partners::kIabTcfPurposeConsents),
                     std::string(consent ? kAllPurposes : kNoPurposes));
-    store.SetInt(std::string(Partners::kIabTcfGdprApplies), regionIsEea ? 1 : 0);
+    store.SetInt(std::string(Partners::kIabTcfGdprApplies), gdprApplies ? 1 : 0);
     store.SetString(std::string(Partners::kIabTcfTcString),
                     consent ? "CQSandboxAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA.YAAAAAAAAAAA"
                             : "CQSandboxRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR.IAAA");

@@ -25,6 +25,8 @@ struct Scenario
     bool personalized;
 };
 
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
+
 class ConsentScenarios : public testing::TestWithParam<Scenario>
 {};
 

@@ -155,6 +155,9 @@ void PrivacyPolicyPanel::OnDestroy() { State().onPolicyAccepted.Clear(); }
 
 void ConsentPreferencesButton::Start()
 {
+    // Bound to its own object's button, so a tap reaches it however the screen was built.
+    if (auto* button = gameObject().GetComponent<Engine::Button>())
+        button->onClick.Subscribe(*this, [this] { OpenSettings(); });
     if (auto* parent = buttonParent.Get()) parent->SetActive(ConsentManager::UMP().PrivacyOptionsRequired());
 }
 

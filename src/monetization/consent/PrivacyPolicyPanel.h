@@ -49,8 +49,9 @@ private:
     bool accepted_ = false;
 };
 
-/// A settings-screen button that reopens the consent SDK's privacy-options form. Its
-/// `buttonParent` is shown only when the user may change their choices. Main thread.
+/// A settings-screen button that reopens the consent SDK's privacy-options form: a press of
+/// the Button on its object opens it. Its `buttonParent` is shown only when the user may
+/// change their choices (read once, at start). Main thread.
 class ConsentPreferencesButton : public Engine::Component
 {
 public:

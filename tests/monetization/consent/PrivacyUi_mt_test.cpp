@@ -103,7 +103,13 @@ struct ButtonRun : ConsentApp
             if (ump->VisibleForm()) Tap("ConsentButton");
         }
         parent = &Engine::CreateGameObject("ConsentPreferences");
-        button = &Engine::CreateGameObject("ConsentPreferencesButton", parent).AddComponent<ConsentPreferencesButton>();
+        auto& o = Engine::CreateGameObject("ConsentPreferencesButton", parent);
+        auto& rect = o.AddComponent<Engine::RectTransform>();
+        rect.anchorMin = rect.anchorMax = {0, 0};
+        rect.anchoredPosition = {200, 200};
+        rect.sizeDelta = {300, 120};
+        o.AddComponent<Engine::Button>();
+        button = &o.AddComponent<ConsentPreferencesButton>();
         button->buttonParent = parent;
         app.Step();
     }
@@ -123,7 +129,8 @@ TEST(ConsentPreferencesButton, TwoQuickTapsOpenOneFormWithOneToast)
 {
     ButtonRun run;
     const auto toastsBefore = Monetization::Runtime::Utilities::MobileToast::Shown().size();
-    run.button->OpenSettings();
+    ASSERT_TRUE(TapButton(*run.parent, "ConsentPreferencesButton"));
+    // The form now covers the screen; a second tap that came in the same frame reaches the button.
     run.button->OpenSettings();
     EXPECT_EQ(Monetization::Runtime::Utilities::MobileToast::Shown().size(), toastsBefore + 1);
     EXPECT_EQ(Monetization::Runtime::Utilities::MobileToast::Shown().back().message, "Loading Consent!");

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <string>
 #include <string_view>
 
 namespace CLI {
@@ -27,6 +28,9 @@ void AddPrefsCommand(CLI::App& cli, CommandRun& run);
 void AddSimCommand(CLI::App& cli, CommandRun& run);
 void AddPlayCommand(CLI::App& cli, CommandRun& run);
 void AddReportCommand(CLI::App& cli, CommandRun& run);
+
+/// `--sandbox FILE` and `--remote FILE`, shared by `sim` and `play`.
+void AddScenarioOptions(CLI::App& command, std::string& sandboxFile, std::string& remoteFile);
 
 /// Writes the one-line reason of a failure, "fashion-duel COMMAND: reason", and gives exit 1.
 int Fail(std::ostream& err, std::string_view command, std::string_view reason);

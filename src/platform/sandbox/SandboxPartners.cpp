@@ -8,6 +8,7 @@
 #include "platform/sandbox/SandboxGadsme.h"
 #include "platform/sandbox/SandboxGameAnalytics.h"
 #include "platform/sandbox/SandboxMaxSdk.h"
+#include "platform/sandbox/SandboxPlayReview.h"
 #include "platform/sandbox/SandboxScenario.h"
 #include "platform/sandbox/SandboxUmp.h"
 
@@ -33,6 +34,8 @@ void InstallAll(const std::filesystem::path& dataDir)
     Partners::Install<Partners::IUmp>(std::make_shared<SandboxUmp>(SandboxUmp::Options::FromScenario(CurrentScenario())));
     Partners::Install<Partners::IMaxSdk>(std::make_shared<SandboxMaxSdk>());
     Partners::Install<Partners::IGadsme>(std::make_shared<SandboxGadsme>());
+    Partners::Install<Partners::IPlayReview>(
+        std::make_shared<SandboxPlayReview>(SandboxPlayReview::Options::From(CurrentScenario())));
 }
 
 } // namespace Sandbox

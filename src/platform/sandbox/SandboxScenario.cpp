@@ -50,6 +50,12 @@ const std::array kKnownKnobs{
     KnownKnob{"Adjust", "attributionLatency", Kind::Number},
     KnownKnob{"GameAnalytics", "servesRemoteConfigs", Kind::Flag},
     KnownKnob{"GameAnalytics", "remoteConfigsLatency", Kind::Number},
+    KnownKnob{"PlayReview", "requestOutcome", Kind::Text,
+              {"ok", "playStoreNotFound", "networkError", "invalidRequest", "internalError"}},
+    KnownKnob{"PlayReview", "launchOutcome", Kind::Text,
+              {"ok", "playStoreNotFound", "networkError", "invalidRequest", "internalError"}},
+    KnownKnob{"PlayReview", "latency", Kind::Number},
+    KnownKnob{"PlayReview", "latencyJitter", Kind::Number},
 };
 
 std::string_view KindName(Kind kind)

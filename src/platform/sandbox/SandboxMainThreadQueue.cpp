@@ -25,10 +25,11 @@ struct MainThreadQueue::State
         std::vector<Item> due;
         {
             std::lock_guard lock(mutex);
-            auto split = std::stable_partition(items.begin(), items.end(),
-                                               [now](const Item& item) { return item.due > now; });
-            due.assign(std::make_move_iterator(split), std::make_move_iterator(items.end()));
-            items.erase(split, items.end());
+            // A plain split (not std::stable_partition, whose temporary buffer trips the
+            // address sanitizer with this standard library).
+            std::vector<Item> later;
+            for (auto& item : items) (item.due > now ? later : due).push_back(std::move(item));
+            items = std::move(later);
         }
         std::sort(due.begin(), due.end(), [](const Item& a, const Item& b) {
             return a.due != b.due ? a.due < b.due : a.order < b.order;

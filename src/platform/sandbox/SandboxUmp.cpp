@@ -163,11 +163,11 @@ struct SandboxUmp::Core : std::enable_shared_from_this<SandboxUmp::Core>
         for (auto& run : mainWork) run();
         std::unique_lock lock(mutex);
         if (stopping) return;
-        auto split = std::stable_partition(waiting.begin(), waiting.end(),
-                                           [now](const Item& item) { return item.due > now; });
-        if (split == waiting.end()) return;
-        handed.assign(std::make_move_iterator(split), std::make_move_iterator(waiting.end()));
-        waiting.erase(split, waiting.end());
+        // A plain split: GCC 12's stable_partition buffer trips AddressSanitizer's new/free check.
+        std::vector<Item> later;
+        for (auto& item : waiting) (item.due > now ? later : handed).push_back(std::move(item));
+        waiting = std::move(later);
+        if (handed.empty()) return;
         std::sort(handed.begin(), handed.end(), [](const Item& a, const Item& b) {
             return a.due != b.due ? a.due < b.due : a.order < b.order;
         });

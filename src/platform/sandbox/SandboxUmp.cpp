@@ -190,6 +190,8 @@ struct SandboxUmp::Core : std::enable_shared_from_this<SandboxUmp::Core>
                     item.run();
                 } catch (const std::exception& e) {
                     Journal("callbackThrew", {{"what", e.what()}});
+                } catch (...) {
+                    Journal("callbackThrew", {{"what", "an exception of unknown type"}});
                 }
             }
             lock.lock();

@@ -85,6 +85,15 @@ TEST(Startup, TheLevelsDoNotDependOnTheSandboxWorld)
     EXPECT_EQ(Levels(plain.out), Levels(other.out));
 }
 
+TEST(Startup, TheSampleFilesAreAWorldTheGameBootsIn)
+{
+    TestSupport::TempDir dir;
+    const auto samples = std::filesystem::path(FD_CONTENT_DIR).parent_path() / "sandbox";
+    auto r = RunCli({"sim", "--levels", "0", "--data-dir", dir.Path().string(), "--sandbox",
+                     (samples / "sample-sandbox.json").string(), "--remote", (samples / "sample-remote.json").string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+}
+
 TEST(Startup, ABadScenarioFileEndsTheRunNamingTheFileAndField)
 {
     TestSupport::TempDir dir;

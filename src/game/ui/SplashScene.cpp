@@ -64,7 +64,7 @@ void BuildSplashScene(Engine::Scene&)
     Label("LoadingText", canvas, {540, 1420}, {800, 80}, "LOADING...", 44);
 
     // Shows the splash again, as a tester would after changing a setting.
-    GameObject& reload = Boxed("ReloadButton", &canvas, {960, 1840}, {200, 90});
+    GameObject& reload = Boxed("ReloadButton", &canvas, {960, 70}, {200, 90});
     reload.AddComponent<Engine::Image>().sprite = "ui_button";
     reload.AddComponent<Engine::Button>().onClick.Subscribe([] {
         auto& scenes = Engine::Application::Current().Scenes();

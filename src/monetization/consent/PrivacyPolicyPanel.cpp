@@ -13,6 +13,8 @@
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Text.h"
 
+#include <fmt/format.h>
+
 namespace Monetization::Runtime::Consent {
 
 using Logger::Message;
@@ -85,20 +87,22 @@ PrivacyPolicyPanel& PrivacyPolicyPanel::Create()
 
     auto& canvas = Element("Canvas", &root, {0, 0}, {1, 1}, {}, {});
     auto& dim = canvas.AddComponent<Engine::Image>();
-    dim.sprite = "ui_backdrop";
+    // No sprite: the window draws a plain rectangle of the colour.
     dim.color = {0, 0, 0, 0.7f};
     canvas.AddComponent<Engine::Button>(); // modal: taps beside the card go nowhere
     panel.m_Canvas = &canvas;
 
     auto& card = Element("Panel", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {920, 1000});
     auto& face = card.AddComponent<Engine::Image>();
-    face.sprite = "ui_panel";
     face.color = kWhite;
     Words(Element("Title", &card, {0.5f, 0}, {0.5f, 0}, {0, 110}, {840, 110}), "Privacy Policy", 56, kInk);
-    Words(Element("Body", &card, {0.5f, 0}, {0.5f, 0}, {0, 380}, {840, 380}),
-          "We use device identifiers to show ads and to measure how the game is played. "
-          "Tap Accept to agree to our Privacy Policy.",
-          34, kInk);
+    // One label a line: the window fits a label's text on one line.
+    const char* body[] = {"We use device identifiers to show ads", "and to measure how the game is played.",
+                          "Tap Accept to agree to our Privacy Policy."};
+    for (int line = 0; line < 3; ++line)
+        Words(Element(fmt::format("Body{}", line + 1), &card, {0.5f, 0}, {0.5f, 0},
+                      {0, 300 + 62.0f * static_cast<float>(line)}, {840, 58}),
+              body[line], 36, kInk);
 
     Engine::Ref<PrivacyPolicyPanel> self(&panel);
     auto button = [&](std::string name, std::string caption, float y, std::function<void(PrivacyPolicyPanel&)> press) {

@@ -271,22 +271,23 @@ void SandboxUmp::Core::ShowOverlay(bool privacyOptions, UmpCompletion onDismisse
     Engine::KeepAcrossScenes(root);
     Place(root, {0, 0}, {1, 1}, {}, {});
     auto& dim = root.AddComponent<Engine::Image>();
-    dim.sprite = "ui_backdrop";
+    // No sprite: the window draws a plain rectangle of the colour.
     dim.color = {0, 0, 0, 0.6f};
     root.AddComponent<Engine::Button>(); // the form is modal: taps beside it go nowhere
 
     auto& panel = Engine::CreateGameObject("Panel", &root);
     Place(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {900, 1100});
     auto& card = panel.AddComponent<Engine::Image>();
-    card.sprite = "ui_panel";
     card.color = {1, 1, 1, 1};
-    Words("Title", panel, {0, 120}, {820, 120},
-          privacyOptions ? "Your privacy choices" : "FashionDuel asks for your consent to use your personal data",
-          44);
-    Words("Body", panel, {0, 420}, {820, 400},
-          "Personalised advertising and content, advertising and content measurement, "
-          "audience research and services development. Store and/or access information on a device.",
-          30);
+    Words("Title", panel, {0, 110}, {820, 70}, privacyOptions ? "Your privacy choices" : "FashionDuel asks for your consent",
+          46);
+    Words("Subtitle", panel, {0, 180}, {820, 60}, "to use your personal data for:", 36);
+    // One label a line: the window fits a label's text on one line.
+    const char* body[] = {"Personalised advertising and content,", "advertising and content measurement,",
+                          "audience research and services development.", "Store and/or access information on a device."};
+    for (int line = 0; line < 4; ++line)
+        Words(fmt::format("Body{}", line + 1), panel, {0, 300 + 60.0f * static_cast<float>(line)}, {820, 56},
+              body[line], 34);
     const std::weak_ptr<Core> weak = self;
     auto choice = [&](std::string_view name, std::string caption, float y, bool consent) {
         auto& button = Engine::CreateGameObject(std::string(name), &panel);
@@ -297,8 +298,8 @@ void SandboxUmp::Core::ShowOverlay(bool privacyOptions, UmpCompletion onDismisse
         button.AddComponent<Engine::Button>().onClick.Subscribe([weak, consent] {
             if (auto core = weak.lock()) core->Answer(consent);
         });
-        Words("Caption", button, {0, 65}, {700, 130}, std::move(caption), 40).alignment =
-            Engine::TextAnchor::MiddleCenter;
+        Words("Caption", button, {0, 65}, {700, 130}, std::move(caption), 40).color =
+            consent ? Engine::Color{1, 1, 1, 1} : Engine::Color{0.1f, 0.1f, 0.1f, 1};
     };
     choice(kConsentButton, "Consent", 760, true);
     choice(kDoNotConsentButton, "Do not consent", 920, false);

@@ -132,7 +132,7 @@ TEST(Bootstrap, WithoutAutoInitializeTheLaunchIsCountedAndTheGameStartsTheSdk)
     EXPECT_EQ(SdkObjects(run.app), 1);
 }
 
-TEST(Bootstrap, TheSdkObjectStopsListeningBeforeItDisposesTheManagers)
+TEST(Bootstrap, DestroyingTheSdkObjectEndsTheAppStateNoticesAndDisposesTheManagers)
 {
     StartupApp run;
     MonetizationPreferences::PrivacyPolicy.Set(true);

@@ -43,6 +43,9 @@ CLI::Option* AddWholeNumber(CLI::App& app, const std::string& name, int& value, 
 CLI::Option* AddWholeNumber(CLI::App& app, const std::string& name, std::uint64_t& value, std::uint64_t min,
                             std::uint64_t max, const std::string& description);
 
+/// `--sandbox FILE` and `--remote FILE`, shared by `sim` and `play`.
+void AddScenarioOptions(CLI::App& command, std::string& sandboxFile, std::string& remoteFile);
+
 /// Writes the one-line reason of a failure, "fashion-duel COMMAND: reason", and gives exit 1.
 int Fail(std::ostream& err, std::string_view command, std::string_view reason);
 

@@ -1,5 +1,6 @@
 #include "Commands.h"
 #include "play/Play.h"
+#include "platform/sandbox/SandboxScenario.h"
 
 #include <CLI/CLI.hpp>
 #include <limits>
@@ -32,6 +33,8 @@ void AddPlayCommand(CLI::App& cli, CommandRun& run)
     auto contentDir = std::make_shared<std::string>();
     auto screenshots = std::make_shared<std::string>();
     auto frames = std::make_shared<int>(0);
+    auto sandbox = std::make_shared<std::string>();
+    auto remote = std::make_shared<std::string>();
 
     auto* play = cli.add_subcommand(
         "play", HasWindow()
@@ -58,25 +61,35 @@ void AddPlayCommand(CLI::App& cli, CommandRun& run)
         ->check(CLI::IsMember({"text", "jsonl"}));
     play->add_option(
         "--screenshots", *screenshots,
-        "Save a PNG of each level's start screen, first selection panel, grading and result in DIR");
+        "Save a PNG of the privacy panel and consent form when they show, and of each level's start screen, "
+        "first selection panel, grading and result in DIR");
     auto* framesOption = AddWholeNumber(*play, "--frames", *frames, 1, std::numeric_limits<int>::max(),
                                         "Run exactly N frames (the last one quits)");
     play->add_flag("--fast", options->fast,
                    "With --autoplay: draw frames as fast as possible, not 60 a second");
     play->add_flag("--stats", options->stats,
                    "Print frames, clicks and the CPU time per frame to stderr at the end");
+    AddScenarioOptions(*play, *sandbox, *remote);
 
-    play->callback(
-        [&run, options, format, dataDir, contentDir, journal, screenshots, frames, framesOption, levels] {
-            options->sim.format = *format == "jsonl" ? SimFormat::Jsonl : SimFormat::Text;
-            options->sim.dataDir = *dataDir;
-            options->sim.contentDir = *contentDir;
-            options->sim.journal = *journal;
-            options->screenshots = *screenshots;
-            options->levelsGiven = levels->count() > 0;
-            if (framesOption->count() > 0) options->sim.frames = *frames;
-            run = [options](std::ostream& out, std::ostream& err) { return RunPlay(*options, out, err); };
-        });
+    play->callback([&run, options, format, dataDir, contentDir, journal, screenshots, frames, framesOption, levels,
+                    sandbox, remote] {
+        options->sim.sandboxFile = *sandbox;
+        options->sim.remoteFile = *remote;
+        options->sim.format = *format == "jsonl" ? SimFormat::Jsonl : SimFormat::Text;
+        options->sim.dataDir = *dataDir;
+        options->sim.contentDir = *contentDir;
+        options->sim.journal = *journal;
+        options->screenshots = *screenshots;
+        options->levelsGiven = levels->count() > 0;
+        if (framesOption->count() > 0) options->sim.frames = *frames;
+        run = [options](std::ostream& out, std::ostream& err) {
+            // A bad scenario file is named before any window opens.
+            std::string error;
+            if (!Sandbox::Scenario::Load(options->sim.sandboxFile, options->sim.remoteFile, options->sim.seed, error))
+                return Fail(err, "play", error);
+            return RunPlay(*options, out, err);
+        };
+    });
 }
 
 } // namespace FashionDuel

@@ -83,6 +83,14 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err)
     return session->Finish(out, err, CpuSeconds() - cpuStart);
 }
 
+void AddScenarioOptions(CLI::App& command, std::string& sandboxFile, std::string& remoteFile)
+{
+    command.add_option("--sandbox", sandboxFile,
+                       "Sandbox partner knobs from FILE (JSON; see sandbox/sample-sandbox.json)");
+    command.add_option("--remote", remoteFile,
+                       "What the remote-configuration servers send, from FILE (JSON; see sandbox/sample-remote.json)");
+}
+
 void AddSimCommand(CLI::App& cli, CommandRun& run)
 {
     auto options = std::make_shared<SimOptions>();
@@ -91,6 +99,8 @@ void AddSimCommand(CLI::App& cli, CommandRun& run)
     auto journal = std::make_shared<std::string>();
     auto contentDir = std::make_shared<std::string>();
     auto frames = std::make_shared<int>(0);
+    auto sandbox = std::make_shared<std::string>();
+    auto remote = std::make_shared<std::string>();
 
     auto* sim = cli.add_subcommand("sim", "Headless run in virtual time: one line per level and a summary");
     AddWholeNumber(*sim, "--levels", options->levels, 0, std::numeric_limits<int>::max(),
@@ -113,8 +123,11 @@ void AddSimCommand(CLI::App& cli, CommandRun& run)
         ->check(CLI::IsMember({"text", "jsonl"}));
     auto* framesOption = AddWholeNumber(*sim, "--frames", *frames, 1, std::numeric_limits<int>::max(),
                                         "Run exactly N frames (the last one quits)");
+    AddScenarioOptions(*sim, *sandbox, *remote);
 
-    sim->callback([&run, options, format, dataDir, contentDir, journal, frames, framesOption] {
+    sim->callback([&run, options, format, dataDir, contentDir, journal, frames, framesOption, sandbox, remote] {
+        options->sandboxFile = *sandbox;
+        options->remoteFile = *remote;
         options->format = *format == "jsonl" ? SimFormat::Jsonl : SimFormat::Text;
         options->dataDir = *dataDir;
         options->contentDir = *contentDir;

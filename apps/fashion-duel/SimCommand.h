@@ -31,6 +31,9 @@ struct SimOptions
     SimFormat format = SimFormat::Text;
     /// Run exactly this many frames instead of what the levels take.
     std::optional<int> frames;
+    /// The sandbox partners' knobs and the remote-configuration servers' values; empty: none.
+    std::filesystem::path sandboxFile;
+    std::filesystem::path remoteFile;
 };
 
 /// What a run did, for the summary.

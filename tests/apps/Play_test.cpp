@@ -133,9 +133,12 @@ TEST(Play, ABotPlaysALevelInTheWindowByClicksAndThePicturesShowTheScene)
                           &clicks, &pictures),
               3)
         << r.err;
-    // Tap to play, at least one option and apply per gate, the final move and a claim.
-    EXPECT_GE(clicks, 7) << r.err;
-    EXPECT_EQ(pictures, 4) << r.err;
+    // The privacy panel and the consent form, tap to play, at least one option and apply per
+    // gate, the final move and a claim.
+    EXPECT_GE(clicks, 9) << r.err;
+    EXPECT_EQ(pictures, 6) << r.err;
+    for (const char* startUp : {"startup-privacy.png", "startup-consent.png"})
+        EXPECT_TRUE(FashionDuel::Play::ReadPng(shots / startUp)) << startUp;
 
     // The pictures show what the scene holds at each moment.
     using FashionDuel::Play::Picture;

@@ -3,6 +3,10 @@
 #include "game/core/GameConstants.h"
 #include "game/core/GameManager.h"
 #include "game/ui/UiManager.h"
+#include "monetization/consent/PrivacyPolicyPanel.h"
+#include "platform/engine/Application.h"
+#include "platform/partners/Partners.h"
+#include "platform/sandbox/SandboxUmp.h"
 
 #include <fmt/format.h>
 
@@ -12,6 +16,21 @@ namespace {
 /// Frames each moment stays on screen before its picture: past the loading curtain, the
 /// options' pictures, the boards' first counts, the result panel's entrance.
 constexpr std::array<int, KeyMoments::kNames.size()> kSettleFrames{30, 15, 60, 10};
+constexpr int kStartUpSettleFrames = 10;
+
+bool PrivacyPanelShown()
+{
+    for (auto* panel : Engine::FindAll<Monetization::Runtime::Consent::PrivacyPolicyPanel>())
+        if (panel->m_Canvas && panel->m_Canvas->activeInHierarchy()) return true;
+    return false;
+}
+
+bool ConsentFormShown()
+{
+    auto* ump = dynamic_cast<Sandbox::SandboxUmp*>(&Partners::Get<Partners::IUmp>());
+    const auto* form = ump ? ump->VisibleForm() : nullptr;
+    return form && form->name() == Sandbox::SandboxUmp::kConsentFormName && form->activeInHierarchy();
+}
 
 bool Shown(const Engine::Ref<Engine::GameObject>& o)
 {
@@ -21,11 +40,20 @@ bool Shown(const Engine::Ref<Engine::GameObject>& o)
 
 std::string KeyMoment::FileName() const
 {
+    if (level == 0) return fmt::format("startup-{}.png", name);
     return fmt::format("level{}-{}.png", level, name);
 }
 
 std::optional<KeyMoment> KeyMoments::Observe()
 {
+    const std::array<bool, kStartUpNames.size()> startUp{PrivacyPanelShown(), ConsentFormShown()};
+    for (std::size_t i = 0; i < kStartUpNames.size(); ++i) {
+        startUpFrames_[i] = startUp[i] ? startUpFrames_[i] + 1 : 0;
+        if (!startUpTaken_[i] && startUpFrames_[i] >= kStartUpSettleFrames) {
+            startUpTaken_[i] = true;
+            return KeyMoment{kStartUpNames[i], 0};
+        }
+    }
     UiManager* ui = UiManager::Instance();
     if (!ui) return std::nullopt;
     if (scene_.Get() != ui) {

@@ -12,6 +12,7 @@
 #include "game/tuning/MyAdsManager.h"
 #include "game/ui/BattleEndingUi.h"
 #include "game/ui/GameplayUi.h"
+#include "game/ui/SplashScene.h"
 #include "game/ui/UiManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Audio.h"
@@ -322,6 +323,7 @@ void BuildGameplayScene(Engine::Scene&)
 
 void RegisterGameScenes(Engine::SceneManager& scenes)
 {
+    scenes.Register("Splash", BuildSplashScene);
     scenes.Register("Gameplay", BuildGameplayScene);
     scenes.Register("Event", BuildEventScene);
 }

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
-TEST(PlayKeyMoments, EachLevelShowsItsMomentsOnceInOrder)
+TEST(PlayKeyMoments, TheStartUpScreensComeFirstThenEachLevelShowsItsMomentsOnceInOrder)
 {
     TestSupport::TempDir dir;
     FashionDuel::SimOptions options;
@@ -23,6 +23,7 @@ TEST(PlayKeyMoments, EachLevelShowsItsMomentsOnceInOrder)
         if (auto m = moments.Observe()) seen.push_back(m->FileName());
     }
     const std::vector<std::string> expected{
+        "startup-privacy.png", "startup-consent.png",
         "level1-start.png", "level1-selection.png", "level1-grading.png", "level1-result.png",
         "level2-start.png", "level2-selection.png", "level2-grading.png", "level2-result.png",
     };

@@ -6,6 +6,7 @@
 #include "platform/sandbox/SandboxGadsme.h"
 #include "platform/sandbox/SandboxGameAnalytics.h"
 #include "platform/sandbox/SandboxMaxSdk.h"
+#include "platform/sandbox/SandboxVibration.h"
 
 #include <memory>
 
@@ -17,7 +18,9 @@ void InstallAll(const std::filesystem::path& dataDir)
 {
     SandboxAndroidBridge::Options bridge;
     bridge.logDirectory = dataDir;
-    Partners::Install<Partners::IAndroidBridge>(std::make_shared<SandboxAndroidBridge>(bridge));
+    auto android = std::make_shared<SandboxAndroidBridge>(bridge);
+    DefineVibrationPlugin(*android);
+    Partners::Install<Partners::IAndroidBridge>(android);
     Partners::Install<Partners::IAppMetrica>(std::make_shared<SandboxAppMetrica>());
     Partners::Install<Partners::IGameAnalytics>(std::make_shared<SandboxGameAnalytics>());
     Partners::Install<Partners::IMaxSdk>(std::make_shared<SandboxMaxSdk>());

@@ -2,6 +2,7 @@
 
 #include "game/core/GameConstants.h"
 #include "game/core/GameManager.h"
+#include "game/core/SuperLevelVCManager.h"
 #include "game/ui/UiManager.h"
 
 #include <fmt/format.h>
@@ -24,8 +25,22 @@ std::string KeyMoment::FileName() const
     return fmt::format("level{}-{}.png", level, name);
 }
 
+std::optional<KeyMoment> KeyMoments::ObserveEvent()
+{
+    SuperLevelVCManager* event = SuperLevelVCManager::Instance();
+    if (!event) return std::nullopt;
+    if (event_.Get() != event) {
+        event_ = event;
+        eventTaken_ = false;
+    }
+    if (eventTaken_ || !Shown(event->newBattleBtn)) return std::nullopt;
+    eventTaken_ = true;
+    return KeyMoment{"event", GameConstants::Instance().selectedLevel};
+}
+
 std::optional<KeyMoment> KeyMoments::Observe()
 {
+    if (auto moment = ObserveEvent()) return moment;
     UiManager* ui = UiManager::Instance();
     if (!ui) return std::nullopt;
     if (scene_.Get() != ui) {

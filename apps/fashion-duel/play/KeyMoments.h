@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+class SuperLevelVCManager;
 class UiManager;
 
 namespace FashionDuel::Play {
@@ -21,7 +22,8 @@ struct KeyMoment
 };
 
 /// Watches the gameplay UI for the moments a screenshot shows: the start screen, the first
-/// dress-selection panel, the grading and the result screen. Each comes once per level
+/// dress-selection panel, the grading and the result screen; and the ranking event's
+/// ladder once its leave button shows (the climb is over by then). Each comes once per level
 /// scene, after it has been on screen for a few frames, so that its panel has settled.
 class KeyMoments
 {
@@ -32,7 +34,11 @@ public:
     std::optional<KeyMoment> Observe();
 
 private:
+    std::optional<KeyMoment> ObserveEvent();
+
     Engine::Ref<UiManager> scene_;
+    Engine::Ref<SuperLevelVCManager> event_;
+    bool eventTaken_ = false;
     std::array<int, kNames.size()> shownFrames_{};
     std::array<bool, kNames.size()> taken_{};
 };

@@ -22,6 +22,8 @@ using Engine::GameObject;
 using Engine::Vec2;
 
 constexpr Engine::Color kWhite{1, 1, 1, 1};
+constexpr Engine::Color kStepColor{0.32f, 0.2f, 0.52f, 0.9f};
+constexpr Engine::Color kMarkerColor{1, 0.32f, 0.6f, 1};
 constexpr const char* kLadderFile = "Event/Ladder";
 // The ladder's steps run from here (fewest stars) up to the top, in reference pixels.
 constexpr float kLowestStepY = 1480;
@@ -265,11 +267,12 @@ void Build()
                                 : kMaxStepGap;
     for (std::size_t i = 0; i < steps; ++i) {
         const float y = kLowestStepY - gap * static_cast<float>(i);
-        GameObject& step = Picture(fmt::format("Step{}", i), ladderObject, {540, y}, {760, gap - 12}, "ladder_step")
-                               .gameObject();
-        GameObject& starHolder = Picture("Stars", step, {650, (gap - 12) / 2}, {200, gap - 24}, "icon_star").gameObject();
-        Label("StarCount", starHolder, {100, (gap - 24) / 2}, {200, gap - 24},
-              std::to_string(ladder.opponents[i].stars), 40);
+        auto& stepImage = Picture(fmt::format("Step{}", i), ladderObject, {540, y}, {760, gap - 12}, "");
+        stepImage.color = kStepColor;
+        GameObject& step = stepImage.gameObject();
+        GameObject& starHolder = Boxed("Stars", step, {650, (gap - 12) / 2}, {200, gap - 24});
+        Label("StarCount", starHolder, {80, (gap - 24) / 2}, {160, gap - 24}, std::to_string(ladder.opponents[i].stars), 40);
+        Picture("StarIcon", starHolder, {180, (gap - 24) / 2}, {gap - 50, gap - 50}, "ui_star");
         Label("Name", step, {330, (gap - 12) / 2}, {360, gap - 24}, ladder.opponents[i].name, 40,
               Engine::TextAnchor::MiddleLeft);
         manager.stepValues.emplace_back(
@@ -280,11 +283,12 @@ void Build()
     const float topY = kLowestStepY - gap * static_cast<float>(steps);
     GameObject& crownPosition = Boxed("CrownPosition", ladderObject, {540, topY}, {760, gap - 12});
     manager.crownPosition = &crownPosition;
-    manager.trackCrown = &Picture("TrackCrown", crownPosition, {380, (gap - 12) / 2}, {140, 110}, "icon_crown")
+    manager.trackCrown = &Picture("TrackCrown", crownPosition, {380, (gap - 12) / 2}, {110, 110}, "ui_star_crown")
                               .gameObject();
 
-    GameObject& marker = Picture("PlayerMarker", ladderObject, {540, kLowestStepY}, {800, gap - 4}, "ladder_player")
-                             .gameObject();
+    auto& markerImage = Picture("PlayerMarker", ladderObject, {540, kLowestStepY}, {800, gap - 4}, "");
+    markerImage.color = kMarkerColor;
+    GameObject& marker = markerImage.gameObject();
     Label("PlayerName", marker, {330, (gap - 4) / 2}, {360, gap - 20}, "You", 44, Engine::TextAnchor::MiddleLeft);
     auto& particles = Boxed("MarkerParticles", marker, {400, (gap - 4) / 2}, {800, gap}).AddComponent<Engine::ParticleSystem>();
     particles.playOnAwake = false;
@@ -292,10 +296,12 @@ void Build()
     particles.duration = 1;
     particles.startLifetime = 1;
     manager.playerStarsText = &Label("PlayerStarsText", marker, {670, (gap - 4) / 2}, {200, gap - 20}, "0", 44);
-    manager.playerCrown = &Picture("PlayerCrown", marker, {60, -30}, {120, 90}, "icon_crown", false).gameObject();
+    manager.playerCrown = &Picture("PlayerCrown", marker, {60, -30}, {100, 100}, "ui_star_crown", false).gameObject();
     manager.player = &marker;
 
-    GameObject& earned = Picture("EarnedStars", canvas, {540, 1620}, {360, 110}, "icon_star", false).gameObject();
+    auto& earnedImage = Picture("EarnedStars", canvas, {540, 1620}, {360, 110}, "", false);
+    earnedImage.color = {0.95f, 0.65f, 0.1f, 1};
+    GameObject& earned = earnedImage.gameObject();
     Label("EarnedStarsText", earned, {180, 55}, {360, 110}, "", 52);
     manager.stars = &earned;
 

@@ -62,7 +62,7 @@ void MetaManager::UpdateDress(int btnIndex)
     auto& worn = defaultDress[static_cast<std::size_t>(classIndex)];
     if (classIndex == 0) {
         topWeared = NameHas(next, "top");
-        if (InRange(defaultDress, 1)) SetActive(defaultDress[1], !(NameHas(defaultDress[1], "bottom") && topWeared));
+        if (InRange(defaultDress, 1) && NameHas(defaultDress[1], "bottom") && topWeared) SetActive(defaultDress[1], false);
         SetActive(defaultBottom, topWeared);
         SetActive(worn, false);
     } else if (classIndex == 1) {

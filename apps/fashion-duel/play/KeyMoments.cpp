@@ -2,6 +2,7 @@
 
 #include "game/core/GameConstants.h"
 #include "game/core/GameManager.h"
+#include "game/core/SuperLevelVCManager.h"
 #include "game/ui/UiManager.h"
 #include "monetization/consent/PrivacyPolicyPanel.h"
 #include "platform/engine/Application.h"
@@ -44,6 +45,19 @@ std::string KeyMoment::FileName() const
     return fmt::format("level{}-{}.png", level, name);
 }
 
+std::optional<KeyMoment> KeyMoments::ObserveEvent()
+{
+    SuperLevelVCManager* event = SuperLevelVCManager::Instance();
+    if (!event) return std::nullopt;
+    if (event_.Get() != event) {
+        event_ = event;
+        eventTaken_ = false;
+    }
+    if (eventTaken_ || !Shown(event->newBattleBtn)) return std::nullopt;
+    eventTaken_ = true;
+    return KeyMoment{"event", GameConstants::Instance().selectedLevel};
+}
+
 std::optional<KeyMoment> KeyMoments::Observe()
 {
     const std::array<bool, kStartUpNames.size()> startUp{PrivacyPanelShown(), ConsentFormShown()};
@@ -54,6 +68,7 @@ std::optional<KeyMoment> KeyMoments::Observe()
             return KeyMoment{kStartUpNames[i], 0};
         }
     }
+    if (auto moment = ObserveEvent()) return moment;
     UiManager* ui = UiManager::Instance();
     if (!ui) return std::nullopt;
     if (scene_.Get() != ui) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+class SuperLevelVCManager;
 class UiManager;
 
 namespace FashionDuel::Play {
@@ -23,8 +24,9 @@ struct KeyMoment
 
 /// Watches the screen for the moments a screenshot shows: at start-up the privacy-policy
 /// panel and the consent form (once each per run), then in each level the start screen,
-/// the first dress-selection panel, the grading and the result screen (once per level
-/// scene). Each comes after it has been on screen for a few frames, so that it has settled.
+/// the first dress-selection panel, the grading and the result screen, and the ranking
+/// event's ladder once its leave button shows (the climb is over by then); once per level
+/// scene. Each comes after it has been on screen for a few frames, so that it has settled.
 class KeyMoments
 {
 public:
@@ -35,7 +37,11 @@ public:
     std::optional<KeyMoment> Observe();
 
 private:
+    std::optional<KeyMoment> ObserveEvent();
+
     Engine::Ref<UiManager> scene_;
+    Engine::Ref<SuperLevelVCManager> event_;
+    bool eventTaken_ = false;
     std::array<int, kNames.size()> shownFrames_{};
     std::array<bool, kNames.size()> taken_{};
     std::array<int, kStartUpNames.size()> startUpFrames_{};

@@ -3,6 +3,7 @@
 #include "game/core/AiPlayerController.h"
 #include "game/core/CameraManager.h"
 #include "game/core/EventScene.h"
+#include "game/ui/HapticManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/GateTrigger.h"
 #include "game/core/LevelData.h"
@@ -304,6 +305,9 @@ void Build()
     });
 
     BuildBattleEndingUi(canvas, ui);
+
+    // Under the inactive manager, so that the asset is named before the presets load.
+    Engine::CreateGameObject("HapticManager", &gmObject).AddComponent<HapticManager>().jsonFile = "Haptics/HapticPresets";
 
     gmObject.SetActive(true);
 }

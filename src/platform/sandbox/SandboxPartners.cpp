@@ -11,6 +11,7 @@
 #include "platform/sandbox/SandboxPlayReview.h"
 #include "platform/sandbox/SandboxScenario.h"
 #include "platform/sandbox/SandboxUmp.h"
+#include "platform/sandbox/SandboxVibration.h"
 
 #include <memory>
 
@@ -22,7 +23,9 @@ void InstallAll(const std::filesystem::path& dataDir)
 {
     SandboxAndroidBridge::Options bridge;
     bridge.logDirectory = dataDir;
-    Partners::Install<Partners::IAndroidBridge>(std::make_shared<SandboxAndroidBridge>(bridge));
+    auto android = std::make_shared<SandboxAndroidBridge>(bridge);
+    DefineVibrationPlugin(*android);
+    Partners::Install<Partners::IAndroidBridge>(android);
     Partners::Install<Partners::IAppMetrica>(std::make_shared<SandboxAppMetrica>());
     Partners::Install<Partners::IGameAnalytics>(
         std::make_shared<SandboxGameAnalytics>(SandboxGameAnalytics::Options::From(CurrentScenario())));

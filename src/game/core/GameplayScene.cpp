@@ -11,6 +11,7 @@
 #include "game/tuning/GadsmeManager.h"
 #include "game/tuning/MyAdsManager.h"
 #include "game/ui/BattleEndingUi.h"
+#include "game/ui/CustomizationUi.h"
 #include "game/ui/GameplayUi.h"
 #include "game/ui/UiManager.h"
 #include "platform/engine/Application.h"
@@ -324,4 +325,5 @@ void RegisterGameScenes(Engine::SceneManager& scenes)
 {
     scenes.Register("Gameplay", BuildGameplayScene);
     scenes.Register("Event", BuildEventScene);
+    scenes.Register("Customization", BuildCustomizationScene);
 }

@@ -2,7 +2,10 @@
 
 #include "game/core/GameConstants.h"
 #include "game/core/GameManager.h"
+#include "game/ui/CustomizationManager.h"
+#include "game/ui/NewConceptUnlock.h"
 #include "game/ui/UiManager.h"
+#include "platform/engine/Application.h"
 
 #include <fmt/format.h>
 
@@ -12,6 +15,9 @@ namespace {
 /// Frames each moment stays on screen before its picture: past the loading curtain, the
 /// options' pictures, the boards' first counts, the result panel's entrance.
 constexpr std::array<int, KeyMoments::kNames.size()> kSettleFrames{30, 15, 60, 10};
+/// Past the tab tweens; the bar on its way (before a person presses on); the reveal; the
+/// guide's entrance.
+constexpr std::array<int, KeyMoments::kOnceNames.size()> kOnceSettleFrames{20, 20, 10, 10};
 
 bool Shown(const Engine::Ref<Engine::GameObject>& o)
 {
@@ -41,7 +47,24 @@ std::optional<KeyMoment> KeyMoments::Observe()
         Shown(ui->scoreBoardsPanel),
         Shown(ui->winPanel) || Shown(ui->failPanel),
     };
+    const auto* customization = Engine::FindFirst<CustomizationManager>();
+    const auto* conceptPanel = ui->conceptUnlockPanel ? ui->conceptUnlockPanel->GetComponent<NewConceptUnlock>() : nullptr;
+    const bool conceptShown = Shown(ui->conceptUnlockPanel) && conceptPanel;
+    const bool revealed = conceptShown && Shown(conceptPanel->nextBtn);
+    const std::array<bool, kOnceNames.size()> once{
+        customization && customization->isActiveAndEnabled(),
+        conceptShown && !revealed,
+        revealed,
+        Shown(ui->modelGauidePanel),
+    };
     std::optional<KeyMoment> moment;
+    for (std::size_t i = 0; i < kOnceNames.size(); ++i) {
+        onceFrames_[i] = once[i] ? onceFrames_[i] + 1 : 0;
+        if (!moment && !onceTaken_[i] && onceFrames_[i] >= kOnceSettleFrames[i]) {
+            onceTaken_[i] = true;
+            moment = KeyMoment{kOnceNames[i], GameConstants::Instance().selectedLevel + 1};
+        }
+    }
     for (std::size_t i = 0; i < kNames.size(); ++i) {
         shownFrames_[i] = now[i] ? shownFrames_[i] + 1 : 0;
         if (!moment && !taken_[i] && shownFrames_[i] >= kSettleFrames[i]) {

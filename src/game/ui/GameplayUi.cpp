@@ -409,11 +409,11 @@ UiManager& BuildGameplayUi(GameObject& canvas)
     concepts.newConceptRender = &Picture("ConceptRender", conceptPanel, {540, 800}, {600, 600}, firstRender, false);
     concepts.newConceptValueText = &Label("ConceptValueText", conceptPanel, {540, 1170}, {900, 110}, "0 %", 64);
     Engine::Ref<NewConceptUnlock> conceptRef(&concepts);
-    GameObject& unlockNow = MakeButton("ConceptUnlockRewardedButton", conceptPanel, {540, 1350}, {560, 150}, [conceptRef] {
+    GameObject& unlockNow = MakeButton("ConceptUnlockRewardedButton", conceptPanel, {540, 1350}, {620, 150}, [conceptRef] {
         if (conceptRef) conceptRef->UnlockNewConceptRewarded();
     });
     Caption(unlockNow, "UNLOCK NOW", 48);
-    Picture("AdIcon", unlockNow, {500, 75}, {80, 50}, "ui_watch_ad");
+    Picture("AdIcon", unlockNow, {560, 75}, {80, 50}, "ui_watch_ad");
     concepts.unlockRewardedBtn = &unlockNow;
     GameObject& enter = MakeButton(
         "ConceptNextButton", conceptPanel, {540, 1350}, {560, 150},

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
-TEST(PlayKeyMoments, EachLevelShowsItsMomentsOnceInOrder)
+TEST(PlayKeyMoments, EachLevelShowsItsMomentsOnceInOrderAndTheConceptBarOnceARun)
 {
     TestSupport::TempDir dir;
     FashionDuel::SimOptions options;
@@ -24,6 +24,7 @@ TEST(PlayKeyMoments, EachLevelShowsItsMomentsOnceInOrder)
     }
     const std::vector<std::string> expected{
         "level1-start.png", "level1-selection.png", "level1-grading.png", "level1-result.png",
+        "level1-concept.png", // the screens a run may reach come once a run
         "level2-start.png", "level2-selection.png", "level2-grading.png", "level2-result.png",
     };
     EXPECT_EQ(seen, expected);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BotMetaScreens.h"
 #include "platform/engine/Math.h"
 
 #include <memory>
@@ -66,6 +67,7 @@ private:
     bool pickedThisGate_ = false;
     std::string lastPressed_;
     double lastPressAt_ = -1;
+    BotMetaScreens metaScreens_;
 };
 
 } // namespace FashionDuel

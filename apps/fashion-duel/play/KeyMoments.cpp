@@ -48,7 +48,8 @@ std::optional<KeyMoment> KeyMoments::Observe()
         Shown(ui->winPanel) || Shown(ui->failPanel),
     };
     const auto* customization = Engine::FindFirst<CustomizationManager>();
-    const auto* conceptPanel = ui->conceptUnlockPanel ? ui->conceptUnlockPanel->GetComponent<NewConceptUnlock>() : nullptr;
+    const auto* conceptPanel =
+        ui->conceptUnlockPanel ? ui->conceptUnlockPanel->GetComponent<NewConceptUnlock>() : nullptr;
     const bool conceptShown = Shown(ui->conceptUnlockPanel) && conceptPanel;
     const bool revealed = conceptShown && Shown(conceptPanel->nextBtn);
     const std::array<bool, kOnceNames.size()> once{

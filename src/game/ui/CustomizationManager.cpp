@@ -46,10 +46,14 @@ TierRange RangeOf(CustomizationManager::Tier tier)
 {
     using Tier = CustomizationManager::Tier;
     switch (tier) {
-    case Tier::BasicModel: return {0, 3, true};
-    case Tier::StarModel: return {4, 7, true};
-    case Tier::BasicAnim: return {0, 3, false};
-    case Tier::StarAnim: return {4, 7, false};
+    case Tier::BasicModel:
+        return {0, 3, true};
+    case Tier::StarModel:
+        return {4, 7, true};
+    case Tier::BasicAnim:
+        return {0, 3, false};
+    case Tier::StarAnim:
+        return {4, 7, false};
     }
     return {0, -1, true};
 }
@@ -112,10 +116,18 @@ void CustomizationManager::InitTier(Tier tier)
     }
     Engine::GameObject* adBtn = nullptr;
     switch (tier) {
-    case Tier::BasicModel: adBtn = basicAdBtn.Get(); break;
-    case Tier::StarModel: adBtn = starAdBtn.Get(); break;
-    case Tier::BasicAnim: adBtn = basicAnimAdBtn.Get(); break;
-    case Tier::StarAnim: adBtn = starAnimAdBtn.Get(); break;
+    case Tier::BasicModel:
+        adBtn = basicAdBtn.Get();
+        break;
+    case Tier::StarModel:
+        adBtn = starAdBtn.Get();
+        break;
+    case Tier::BasicAnim:
+        adBtn = basicAnimAdBtn.Get();
+        break;
+    case Tier::StarAnim:
+        adBtn = starAnimAdBtn.Get();
+        break;
     }
     Show(adBtn, TierHasLocked(tier));
 }
@@ -143,7 +155,8 @@ void CustomizationManager::UpdatePremiumAnimBtnUi(int i)
 // Pages and choices.
 
 void CustomizationManager::SwitchPage(std::vector<Engine::Ref<Engine::GameObject>>& pages,
-                                      std::vector<Engine::Ref<Engine::GameObject>>& tabs, int& current, int index)
+                                      std::vector<Engine::Ref<Engine::GameObject>>& tabs, int& current,
+                                      int index)
 {
     if (index < 0 || index >= static_cast<int>(pages.size())) return;
     Show(At(pages, current), false);
@@ -282,10 +295,18 @@ Engine::Routine CustomizationManager::RandomUnlock(Tier tier)
         SelectAnim(pick);
     }
     switch (tier) {
-    case Tier::BasicModel: Show(basicAdBtn.Get(), TierHasLocked(tier)); break;
-    case Tier::StarModel: Show(starAdBtn.Get(), TierHasLocked(tier)); break;
-    case Tier::BasicAnim: Show(basicAnimAdBtn.Get(), TierHasLocked(tier)); break;
-    case Tier::StarAnim: Show(starAnimAdBtn.Get(), TierHasLocked(tier)); break;
+    case Tier::BasicModel:
+        Show(basicAdBtn.Get(), TierHasLocked(tier));
+        break;
+    case Tier::StarModel:
+        Show(starAdBtn.Get(), TierHasLocked(tier));
+        break;
+    case Tier::BasicAnim:
+        Show(basicAnimAdBtn.Get(), TierHasLocked(tier));
+        break;
+    case Tier::StarAnim:
+        Show(starAnimAdBtn.Get(), TierHasLocked(tier));
+        break;
     }
 }
 
@@ -316,7 +337,8 @@ void CustomizationManager::UnlockPremiumAnim_Ads(int btnIndex)
 void CustomizationManager::PremiumAnimRewarded(int btnIndex)
 {
     auto& record = GameConstants::Instance();
-    if (const int n = record.RAds_UnlockAnimation(btnIndex); n > 0) record.SetRAds_UnlockAnimation(btnIndex, n - 1);
+    if (const int n = record.RAds_UnlockAnimation(btnIndex); n > 0)
+        record.SetRAds_UnlockAnimation(btnIndex, n - 1);
     UpdatePremiumAnimBtnUi(btnIndex);
     if (record.RAds_UnlockAnimation(btnIndex) < 1) SelectAnim(btnIndex);
 }

@@ -12,7 +12,6 @@
 #include "platform/engine/Text.h"
 
 #include <fmt/format.h>
-
 #include <functional>
 #include <string>
 
@@ -22,11 +21,11 @@ using Engine::GameObject;
 using Engine::Vec2;
 
 /// The preview's animator states, by animation index.
-const char* const kAnimations[] = {"Catwalk_Classic", "Catwalk_Sway",   "Catwalk_Strut",  "Catwalk_Bounce",
-                                   "Pose_Twirl",      "Pose_Hair_Flip", "Pose_Blow_Kiss", "Pose_Peace",
+const char* const kAnimations[] = {"Catwalk_Classic", "Catwalk_Sway",   "Catwalk_Strut",     "Catwalk_Bounce",
+                                   "Pose_Twirl",      "Pose_Hair_Flip", "Pose_Blow_Kiss",    "Pose_Peace",
                                    "Dance_Vogue",     "Dance_Shimmy",   "Dance_Runway_Spin", "Dance_Finale"};
-const char* const kAnimationCaptions[] = {"CLASSIC", "SWAY",   "STRUT", "BOUNCE", "TWIRL",  "HAIR FLIP",
-                                          "KISS",    "PEACE",  "VOGUE", "SHIMMY", "SPIN",   "FINALE"};
+const char* const kAnimationCaptions[] = {"CLASSIC", "SWAY",  "STRUT", "BOUNCE", "TWIRL", "HAIR FLIP",
+                                          "KISS",    "PEACE", "VOGUE", "SHIMMY", "SPIN",  "FINALE"};
 constexpr int kPremiumModelFirst = 8;
 constexpr int kPremiumAnimFirst = 8;
 constexpr Engine::Color kWhite{1, 1, 1, 1};
@@ -53,7 +52,8 @@ GameObject& Stretched(std::string name, GameObject& parent, bool active = true)
     return o;
 }
 
-Engine::Text& Label(std::string name, GameObject& parent, Vec2 centre, Vec2 size, std::string text, int fontSize)
+Engine::Text& Label(std::string name, GameObject& parent, Vec2 centre, Vec2 size, std::string text,
+                    int fontSize)
 {
     auto& label = Boxed(std::move(name), parent, centre, size).AddComponent<Engine::Text>();
     label.text = std::move(text);
@@ -71,8 +71,8 @@ Engine::Image& Picture(std::string name, GameObject& parent, Vec2 centre, Vec2 s
     return image;
 }
 
-GameObject& MakeButton(std::string name, GameObject& parent, Vec2 centre, Vec2 size, std::function<void()> onClick,
-                       std::string sprite = "ui_button", bool active = true)
+GameObject& MakeButton(std::string name, GameObject& parent, Vec2 centre, Vec2 size,
+                       std::function<void()> onClick, std::string sprite = "ui_button", bool active = true)
 {
     GameObject& o = Boxed(std::move(name), parent, centre, size, active);
     o.AddComponent<Engine::Image>().sprite = std::move(sprite);
@@ -83,8 +83,8 @@ GameObject& MakeButton(std::string name, GameObject& parent, Vec2 centre, Vec2 s
 
 /// An entry of a list: child 0 its picture or caption, child 1 the lock mark, child 2 the
 /// selection mark. Locked until the record says otherwise.
-GameObject& Entry(std::string name, GameObject& page, Vec2 centre, Vec2 size, std::string sprite, std::string caption,
-                  std::function<void()> onClick)
+GameObject& Entry(std::string name, GameObject& page, Vec2 centre, Vec2 size, std::string sprite,
+                  std::string caption, std::function<void()> onClick)
 {
     GameObject& b = MakeButton(std::move(name), page, centre, size, std::move(onClick), "ui_card");
     b.GetComponent<Engine::Button>()->interactable = false;
@@ -103,7 +103,8 @@ GameObject& Entry(std::string name, GameObject& page, Vec2 centre, Vec2 size, st
 GameObject& AdButton(std::string name, GameObject& parent, Vec2 centre, Vec2 size, std::string caption,
                      std::function<void()> onClick)
 {
-    GameObject& b = MakeButton(std::move(name), parent, centre, size, std::move(onClick), "btn_claim_rewarded");
+    GameObject& b =
+        MakeButton(std::move(name), parent, centre, size, std::move(onClick), "btn_claim_rewarded");
     Label("Caption", b, {size.x * 0.42f, size.y * 0.5f}, {size.x * 0.8f, size.y}, std::move(caption), 32);
     Picture("AdIcon", b, {size.x - 50, size.y * 0.5f}, {70, 46}, "ui_watch_ad");
     return b;
@@ -145,10 +146,10 @@ void Build()
     GameObject& preview = Boxed("PreviewCharacter", canvas, {540, 560}, {460, 680});
     m.tAnimator = &preview.AddComponent<Engine::Animator>();
     for (int i = 0; i < GameConstants::kModleCount; ++i)
-        m.basicModles.emplace_back(
-            &Picture("Preview_" + bases[static_cast<std::size_t>(i)], preview, {230, 340}, {460, 680},
-                     "model_" + bases[static_cast<std::size_t>(i)], false)
-                 .gameObject());
+        m.basicModles.emplace_back(&Picture("Preview_" + bases[static_cast<std::size_t>(i)], preview,
+                                            {230, 340}, {460, 680},
+                                            "model_" + bases[static_cast<std::size_t>(i)], false)
+                                        .gameObject());
     auto& vfx = Boxed("SelectionVFX", canvas, {540, 560}, {460, 680}).AddComponent<Engine::ParticleSystem>();
     vfx.playOnAwake = false;
     vfx.looping = false;
@@ -162,17 +163,19 @@ void Build()
     GameObject& modelsList = Stretched("ModelsList", canvas);
     GameObject& animList = Stretched("AnimationsList", canvas, false);
     Engine::Ref<GameObject> modelsRef(&modelsList), animRef(&animList);
-    GameObject& modelsTab = MakeButton("ModelsTabButton", canvas, {300, 990}, {380, 100}, [modelsRef, animRef, ref] {
-        if (modelsRef) modelsRef->SetActive(true);
-        if (animRef) animRef->SetActive(false);
-        if (ref) ref->ModleSelectionBtnClick();
-    });
+    GameObject& modelsTab =
+        MakeButton("ModelsTabButton", canvas, {300, 990}, {380, 100}, [modelsRef, animRef, ref] {
+            if (modelsRef) modelsRef->SetActive(true);
+            if (animRef) animRef->SetActive(false);
+            if (ref) ref->ModleSelectionBtnClick();
+        });
     Label("Caption", modelsTab, {190, 50}, {380, 100}, "MODELS", 40);
-    GameObject& animTab = MakeButton("AnimationsTabButton", canvas, {780, 990}, {380, 100}, [modelsRef, animRef, ref] {
-        if (modelsRef) modelsRef->SetActive(false);
-        if (animRef) animRef->SetActive(true);
-        if (ref) ref->AnimationSelectionBtnClicked();
-    });
+    GameObject& animTab =
+        MakeButton("AnimationsTabButton", canvas, {780, 990}, {380, 100}, [modelsRef, animRef, ref] {
+            if (modelsRef) modelsRef->SetActive(false);
+            if (animRef) animRef->SetActive(true);
+            if (ref) ref->AnimationSelectionBtnClicked();
+        });
     Label("Caption", animTab, {190, 50}, {380, 100}, "MOVES", 40);
 
     // Pages: basic and star entries on the first, premium ones on the second.
@@ -190,7 +193,8 @@ void Build()
     };
     const Vec2 cell{220, 220};
     auto gridAt = [](int slot) {
-        return Vec2{165.0f + 250.0f * static_cast<float>(slot % 4), 1290.0f + 250.0f * static_cast<float>(slot / 4)};
+        return Vec2{165.0f + 250.0f * static_cast<float>(slot % 4),
+                    1290.0f + 250.0f * static_cast<float>(slot / 4)};
     };
 
     pageTabs(modelsList, "Model", m.panelBtns, true);
@@ -200,8 +204,8 @@ void Build()
     for (int i = 0; i < GameConstants::kModleCount; ++i) {
         const bool premium = i >= kPremiumModelFirst;
         const int slot = premium ? i - kPremiumModelFirst : i;
-        GameObject& b = Entry(fmt::format("Model{}Button", i), premium ? modelPage2 : modelPage1, gridAt(slot), cell,
-                              "model_" + bases[static_cast<std::size_t>(i)], "",
+        GameObject& b = Entry(fmt::format("Model{}Button", i), premium ? modelPage2 : modelPage1,
+                              gridAt(slot), cell, "model_" + bases[static_cast<std::size_t>(i)], "",
                               call([i](CustomizationManager& c) { c.SelectModle(i); }));
         m.selectionBtns.emplace_back(&b);
     }
@@ -231,16 +235,17 @@ void Build()
         const int slot = premium ? i - kPremiumAnimFirst : i;
         // A premium move is selected by its own unlock call: with its counter at 0 it
         // selects without a video.
-        GameObject& b = Entry(fmt::format("Anim{}Button", i), premium ? animPage2 : animPage1, gridAt(slot), cell, "",
-                              kAnimationCaptions[i], call([i, premium](CustomizationManager& c) {
+        GameObject& b = Entry(fmt::format("Anim{}Button", i), premium ? animPage2 : animPage1, gridAt(slot),
+                              cell, "", kAnimationCaptions[i], call([i, premium](CustomizationManager& c) {
                                   premium ? c.UnlockPremiumAnim_Ads(i) : c.SelectAnim(i);
                               }));
         m.animationBtns.emplace_back(&b);
         if (!premium) continue;
         const auto idx = static_cast<std::size_t>(i);
         m.premiumAnimSelectionBtn[idx] = &b;
-        GameObject& ad = AdButton(fmt::format("PremiumAnim{}AdButton", i), animPage2, gridAt(slot) + Vec2{0, 250},
-                                  {230, 110}, "", call([i](CustomizationManager& c) { c.UnlockPremiumAnim_Ads(i); }));
+        GameObject& ad =
+            AdButton(fmt::format("PremiumAnim{}AdButton", i), animPage2, gridAt(slot) + Vec2{0, 250},
+                     {230, 110}, "", call([i](CustomizationManager& c) { c.UnlockPremiumAnim_Ads(i); }));
         m.premiumAnimAdsBtn[idx] = &ad;
         m.premiumAnimAdsCountText[idx] = &Label("AdsCount", ad, {90, 55}, {120, 100}, "", 44);
     }

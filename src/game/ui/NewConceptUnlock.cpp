@@ -8,10 +8,9 @@
 #include "platform/partners/GameAnalytics.h"
 #include "platform/partners/Partners.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 #include <memory>
 
 namespace {
@@ -30,8 +29,9 @@ void Show(Engine::GameObject* o, bool on)
 
 int NewConceptUnlock::ConceptCount() const
 {
-    const std::size_t n = std::min({newConceptFillImages.size(), newConceptOutlines.size(), newConceptRenders.size(),
-                                    newConceptNames.size(), newConceptLevelNames.size(), newConceptLevelIndex.size()});
+    const std::size_t n =
+        std::min({newConceptFillImages.size(), newConceptOutlines.size(), newConceptRenders.size(),
+                  newConceptNames.size(), newConceptLevelNames.size(), newConceptLevelIndex.size()});
     return static_cast<int>(n);
 }
 
@@ -69,19 +69,22 @@ void NewConceptUnlock::OnEnable()
     const float v = fill;
     auto shown = std::make_shared<float>(fillImage ? fillImage->fillAmount() : 0.0f);
     Engine::Ref<Engine::Text> label = newConceptValueText;
-    fillingValueTween = Engine::Tweens::To(
-        [shown] { return *shown; },
-        [shown, label](float value) {
-            *shown = value;
-            if (label) label->text = fmt::format("{:.0f} %", std::abs(value * 100));
-        },
-        std::clamp(v, 0.0f, 1.0f), kFillSeconds);
+    fillingValueTween = Engine::Tweens::To([shown] { return *shown; },
+                                           [shown, label](float value) {
+                                               *shown = value;
+                                               if (label)
+                                                   label->text =
+                                                       fmt::format("{:.0f} %", std::abs(value * 100));
+                                           },
+                                           std::clamp(v, 0.0f, 1.0f), kFillSeconds);
     fillingValueTween->SetTarget(gameObject());
     Engine::Ref<NewConceptUnlock> self(this);
     if (fillImage) {
-        Engine::TweenFillAmount(*fillImage, v, kFillSeconds)->SetEase(Engine::Ease::OutQuad)->OnComplete([self, v] {
-            if (self) self->CheckResults(v);
-        });
+        Engine::TweenFillAmount(*fillImage, v, kFillSeconds)
+            ->SetEase(Engine::Ease::OutQuad)
+            ->OnComplete([self, v] {
+                if (self) self->CheckResults(v);
+            });
     } else {
         CheckResults(v);
     }

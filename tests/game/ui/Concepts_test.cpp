@@ -25,7 +25,10 @@ struct ConceptFixture : LevelFixture
         return p.nextBtn->activeSelf() && p.newConceptRender->gameObject().activeSelf() &&
                !p.fillImage->gameObject().activeSelf() && !p.unlockRewardedBtn->activeSelf();
     }
-    GameConstants Saved() { return *SaveDataProgress::FromJson(app.Store().GetString(SaveDataProgress::kKey)); }
+    GameConstants Saved()
+    {
+        return *SaveDataProgress::FromJson(app.Store().GetString(SaveDataProgress::kKey));
+    }
 };
 
 /// The scene loaded at the end of this frame, if any.
@@ -92,7 +95,8 @@ TEST_F(ConceptFixture, ARevealComesAtOnceForAVideoOrAStoredFullBar)
         float stored;
         bool video;
     };
-    const Case cases[] = {{"a video at half a bar", 0.5f, true}, {"a bar left full by a kill", 1.0f, false},
+    const Case cases[] = {{"a video at half a bar", 0.5f, true},
+                          {"a bar left full by a kill", 1.0f, false},
                           {"a bar stored past full", 7.0f, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,11 +141,13 @@ TEST_F(ConceptFixture, TheNextButtonEntersTheSuperLevelOnceAndTheSequenceStartsO
     EXPECT_EQ(record.selectedLevel, 4);
     EXPECT_EQ(NextScene(app), "Gameplay");
 
-    ASSERT_TRUE(app.RunUntil([&] { return gm().player && gm().player->lvl_Player && !Shown("LoadingPanel"); }, 120));
+    ASSERT_TRUE(
+        app.RunUntil([&] { return gm().player && gm().player->lvl_Player && !Shown("LoadingPanel"); }, 120));
     EXPECT_EQ(ui().battleNumber->text, "Super Level");
     EXPECT_EQ(ui().levelNumber->text, "Super Level");
     ui().EnableConceptUnlockPanel();
-    EXPECT_EQ(Panel().fillImage->sprite, Panel().newConceptFillImages[0]) << "the first concept's pictures again";
+    EXPECT_EQ(Panel().fillImage->sprite, Panel().newConceptFillImages[0])
+        << "the first concept's pictures again";
 }
 
 TEST_F(ConceptFixture, TheSequenceWrapsOnItsShortestArraySoThePanelKeepsShowing)
@@ -195,8 +201,10 @@ TEST_F(LevelFixture, TheModelGuideOffersAStarButNeverTheLastAndAClaimMarksTheOpt
         ui().modelGauidePanel->SetActive(true);
         EXPECT_EQ(Engine::TimeScale(), ModelsGuaidePanelManager::kPanelTimeScale);
         offered.insert(guide->modelIndex);
-        EXPECT_EQ(guide->modleAvatar->sprite, guide->modelsAvatarSprites[static_cast<std::size_t>(guide->modelIndex)]);
-        EXPECT_EQ(guide->btnAvatar->sprite, guide->dialogueAvatarSprites[static_cast<std::size_t>(guide->modelIndex)]);
+        EXPECT_EQ(guide->modleAvatar->sprite,
+                  guide->modelsAvatarSprites[static_cast<std::size_t>(guide->modelIndex)]);
+        EXPECT_EQ(guide->btnAvatar->sprite,
+                  guide->dialogueAvatarSprites[static_cast<std::size_t>(guide->modelIndex)]);
         ui().modelGauidePanel->SetActive(false);
         EXPECT_EQ(Engine::TimeScale(), 1.0f);
     }

@@ -39,7 +39,10 @@ struct CustomizationFixture : LevelFixture
     }
 
     /// The record as the device holds it: what a relaunch would load.
-    GameConstants Saved() { return *SaveDataProgress::FromJson(app.Store().GetString(SaveDataProgress::kKey)); }
+    GameConstants Saved()
+    {
+        return *SaveDataProgress::FromJson(app.Store().GetString(SaveDataProgress::kKey));
+    }
 };
 
 } // namespace
@@ -67,7 +70,8 @@ TEST_F(CustomizationFixture, AFreshGameOpensOnTheFirstModelWithEveryTierOnOffer)
     for (std::size_t i = 8; i < 12; ++i)
         EXPECT_EQ(m.premiumAnimAdsCountText[i]->text, "4") << i;
     EXPECT_EQ(m.tAnimator->currentState(), CustomizationManager::kHiState);
-    EXPECT_FALSE(gm().mainCam->gameObject().activeSelf()) << "the level's camera is off while the screen is up";
+    EXPECT_FALSE(gm().mainCam->gameObject().activeSelf())
+        << "the level's camera is off while the screen is up";
 }
 
 TEST_F(CustomizationFixture, EachTierVideoUnlocksOneRandomEntryTheHighestLastAndALateOneNothing)
@@ -90,7 +94,7 @@ TEST_F(CustomizationFixture, EachTierVideoUnlocksOneRandomEntryTheHighestLastAnd
         auto& record = GameConstants::Instance();
         auto unlocked = [&](int i) { return c.models ? record.UnlockedModle(i) : record.UnlockAnimation(i); };
         const auto& buttons = c.models ? m.selectionBtns : m.animationBtns;
-        const Engine::Ref<Engine::GameObject>& adBtn = c.tier == Tier::BasicModel ? m.basicAdBtn
+        const Engine::Ref<Engine::GameObject>& adBtn = c.tier == Tier::BasicModel  ? m.basicAdBtn
                                                        : c.tier == Tier::StarModel ? m.starAdBtn
                                                        : c.tier == Tier::BasicAnim ? m.basicAnimAdBtn
                                                                                    : m.starAnimAdBtn;

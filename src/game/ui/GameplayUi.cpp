@@ -16,7 +16,6 @@
 #include "platform/engine/Text.h"
 
 #include <fmt/format.h>
-
 #include <functional>
 #include <string>
 #include <utility>
@@ -61,13 +60,15 @@ Concepts LoadConcepts()
     const auto doc = Engine::ContentReader::Of(content, "Gameplay/Concepts");
     Concepts out;
     for (auto& c : doc.Elements("concepts")) {
-        Concept entry{c.Required<std::string>("name"), c.Required<std::string>("render"),
-                        c.Required<std::string>("fill"),  c.Required<std::string>("outline"),
-                        c.Required<std::string>("levelName"), c.Required<int>("superLevel")};
+        Concept entry{c.Required<std::string>("name"),      c.Required<std::string>("render"),
+                      c.Required<std::string>("fill"),      c.Required<std::string>("outline"),
+                      c.Required<std::string>("levelName"), c.Required<int>("superLevel")};
         // A super level plays the named template: it has to be one of the pack's.
         if (entry.levelName.empty() || !content.Exists("Levels/" + entry.levelName))
-            c.Field("levelName").Fail(fmt::format("expected the name of a level template, found \"{}\"", entry.levelName));
-        if (entry.superLevel < 0) c.Field("superLevel").Fail(fmt::format("expected 0 or more, found {}", entry.superLevel));
+            c.Field("levelName")
+                .Fail(fmt::format("expected the name of a level template, found \"{}\"", entry.levelName));
+        if (entry.superLevel < 0)
+            c.Field("superLevel").Fail(fmt::format("expected 0 or more, found {}", entry.superLevel));
         out.concepts.push_back(std::move(entry));
     }
     if (out.concepts.empty()) doc.Field("concepts").Fail("expected at least one concept");
@@ -406,12 +407,15 @@ UiManager& BuildGameplayUi(GameObject& canvas)
     conceptFill.type = Engine::ImageType::Filled;
     conceptFill.fillMethod = Engine::FillMethod::Vertical;
     concepts.fillImage = &conceptFill;
-    concepts.newConceptRender = &Picture("ConceptRender", conceptPanel, {540, 800}, {600, 600}, firstRender, false);
-    concepts.newConceptValueText = &Label("ConceptValueText", conceptPanel, {540, 1170}, {900, 110}, "0 %", 64);
+    concepts.newConceptRender =
+        &Picture("ConceptRender", conceptPanel, {540, 800}, {600, 600}, firstRender, false);
+    concepts.newConceptValueText =
+        &Label("ConceptValueText", conceptPanel, {540, 1170}, {900, 110}, "0 %", 64);
     Engine::Ref<NewConceptUnlock> conceptRef(&concepts);
-    GameObject& unlockNow = MakeButton("ConceptUnlockRewardedButton", conceptPanel, {540, 1350}, {620, 150}, [conceptRef] {
-        if (conceptRef) conceptRef->UnlockNewConceptRewarded();
-    });
+    GameObject& unlockNow =
+        MakeButton("ConceptUnlockRewardedButton", conceptPanel, {540, 1350}, {620, 150}, [conceptRef] {
+            if (conceptRef) conceptRef->UnlockNewConceptRewarded();
+        });
     Caption(unlockNow, "UNLOCK NOW", 48);
     Picture("AdIcon", unlockNow, {560, 75}, {80, 50}, "ui_watch_ad");
     concepts.unlockRewardedBtn = &unlockNow;
@@ -435,19 +439,20 @@ UiManager& BuildGameplayUi(GameObject& canvas)
         guideManager.modelsAvatarSprites.push_back("model_" + star);
         guideManager.dialogueAvatarSprites.push_back("face_" + star);
     }
-    Label("GuideTitle", guidePanel, {540, 260}, {900, 110}, "MEET THE STAR", 64);
-    guideManager.modleAvatar = &Picture("GuideModelAvatar", guidePanel, {540, 700}, {460, 680}, "");
-    GameObject& bubble = Picture("GuideBubble", guidePanel, {540, 1120}, {900, 160}, "ui_speech_bubble").gameObject();
+    Label("GuideTitle", guidePanel, {540, 490}, {900, 100}, "MEET THE STAR", 64);
+    guideManager.modleAvatar = &Picture("GuideModelAvatar", guidePanel, {540, 830}, {420, 600}, "");
+    GameObject& bubble =
+        Picture("GuideBubble", guidePanel, {540, 1230}, {900, 160}, "ui_speech_bubble").gameObject();
     guideManager.dialogueAvatar = &Picture("GuideDialogueAvatar", bubble, {90, 80}, {130, 130}, "");
     Label("GuideLine", bubble, {520, 80}, {700, 140}, "Wear my picks: I'll show you the best one!", 36);
     guideManager.btnAvatar = &guideAvatar;
     Engine::Ref<ModelsGuaidePanelManager> guideRef(&guideManager);
-    Caption(MakeButton("UseHerCollectionButton", guidePanel, {540, 1300}, {560, 160},
+    Caption(MakeButton("UseHerCollectionButton", guidePanel, {540, 1440}, {560, 160},
                        [guideRef] {
                            if (guideRef) guideRef->UseHerCollection();
                        }),
             "USE HER STYLE", 48);
-    Caption(MakeButton("NoThanksButton", guidePanel, {540, 1500}, {400, 110},
+    Caption(MakeButton("NoThanksButton", guidePanel, {540, 1620}, {400, 110},
                        [guideRef] {
                            if (guideRef) guideRef->NothanksBtn();
                        }),

@@ -501,7 +501,8 @@ void Art::Sprite(Painter& p, TextCache& text, const SpriteDraw& d) const
     }
     if (s == "ui_selected") {
         p.Circle(c, half, Tint(Hex(0x34c759), d.tint, a));
-        p.Line({c.x - half * 0.45f, c.y}, {c.x - half * 0.1f, c.y + half * 0.38f}, half * 0.22f, Tint(kWhite, d.tint, a));
+        p.Line({c.x - half * 0.45f, c.y}, {c.x - half * 0.1f, c.y + half * 0.38f}, half * 0.22f,
+               Tint(kWhite, d.tint, a));
         p.Line({c.x - half * 0.1f, c.y + half * 0.38f}, {c.x + half * 0.5f, c.y - half * 0.35f}, half * 0.22f,
                Tint(kWhite, d.tint, a));
         return;
@@ -509,14 +510,17 @@ void Art::Sprite(Painter& p, TextCache& text, const SpriteDraw& d) const
     if (s == "ui_speech_bubble") {
         p.RoundRect(r, half * 0.4f, Tint(Hex(0xffffff, 0.95f), d.tint, a));
         p.Triangle({r.x + r.width * 0.2f, r.y + r.height}, {r.x + r.width * 0.32f, r.y + r.height},
-                   {r.x + r.width * 0.16f, r.y + r.height + half * 0.4f}, Tint(Hex(0xffffff, 0.95f), d.tint, a));
-        p.RoundRect({r.x + 6, r.y + 6, r.width - 12, r.height - 12}, half * 0.35f, Tint(Hex(0x8e2de2), d.tint, a));
+                   {r.x + r.width * 0.16f, r.y + r.height + half * 0.4f},
+                   Tint(Hex(0xffffff, 0.95f), d.tint, a));
+        p.RoundRect({r.x + 6, r.y + 6, r.width - 12, r.height - 12}, half * 0.35f,
+                    Tint(Hex(0x8e2de2), d.tint, a));
         return;
     }
     // The concept bar: the outline under it, the concept drawn as far as the bar is filled.
     if (StartsWith(s, "concept_outline")) {
         p.RoundRect(r, 28, Tint(Hex(0xffffff, 0.35f), d.tint, a));
-        p.RoundRect({r.x + 8, r.y + 8, r.width - 16, r.height - 16}, 24, Tint(Hex(0x1c1330, 0.9f), d.tint, a));
+        p.RoundRect({r.x + 8, r.y + 8, r.width - 16, r.height - 16}, 24,
+                    Tint(Hex(0x1c1330, 0.9f), d.tint, a));
         return;
     }
     if (StartsWith(s, "concept_fill") && d.filled) {

@@ -1,5 +1,6 @@
 #include "Bot.h"
 
+#include "game/core/GameConstants.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/RectTransform.h"
@@ -145,6 +146,9 @@ Engine::Button* Bot::Choose(Engine::Application& app, const std::vector<Engine::
         return Find(live, "ClaimButton");
     }
 
+    if (auto* b = metaScreens_.Choose(live, GameConstants::Instance().selectedLevel, TakesRewardedOffers(),
+                                      [this](int n) { return Draw(n); }))
+        return b;
     for (const char* name : kMoveOn)
         if (auto* b = Find(live, name); fresh(b)) return b;
     // Anything that dismisses a panel (rating, concept, no thanks).

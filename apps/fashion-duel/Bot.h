@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BotMetaScreens.h"
 #include "platform/engine/Math.h"
 
 #include <memory>
@@ -79,6 +80,7 @@ private:
     double lastPressAt_ = -1;
     std::string startUpScreen_;
     double startUpSince_ = 0;
+    BotMetaScreens metaScreens_;
 };
 
 } // namespace FashionDuel

@@ -3,6 +3,8 @@
 #include "game/core/GameConstants.h"
 #include "game/core/GameManager.h"
 #include "game/core/SuperLevelVCManager.h"
+#include "game/ui/CustomizationManager.h"
+#include "game/ui/NewConceptUnlock.h"
 #include "game/ui/UiManager.h"
 #include "monetization/consent/PrivacyPolicyPanel.h"
 #include "platform/engine/Application.h"
@@ -32,6 +34,10 @@ bool ConsentFormShown()
     const auto* form = ump ? ump->VisibleForm() : nullptr;
     return form && form->name() == Sandbox::SandboxUmp::kConsentFormName && form->activeInHierarchy();
 }
+
+/// Past the tab tweens; the bar on its way (before a person presses on); the reveal; the
+/// guide's entrance.
+constexpr std::array<int, KeyMoments::kOnceNames.size()> kOnceSettleFrames{20, 20, 10, 10};
 
 bool Shown(const Engine::Ref<Engine::GameObject>& o)
 {
@@ -84,7 +90,25 @@ std::optional<KeyMoment> KeyMoments::Observe()
         Shown(ui->scoreBoardsPanel),
         Shown(ui->winPanel) || Shown(ui->failPanel),
     };
+    const auto* customization = Engine::FindFirst<CustomizationManager>();
+    const auto* conceptPanel =
+        ui->conceptUnlockPanel ? ui->conceptUnlockPanel->GetComponent<NewConceptUnlock>() : nullptr;
+    const bool conceptShown = Shown(ui->conceptUnlockPanel) && conceptPanel;
+    const bool revealed = conceptShown && Shown(conceptPanel->nextBtn);
+    const std::array<bool, kOnceNames.size()> once{
+        customization && customization->isActiveAndEnabled(),
+        conceptShown && !revealed,
+        revealed,
+        Shown(ui->modelGauidePanel),
+    };
     std::optional<KeyMoment> moment;
+    for (std::size_t i = 0; i < kOnceNames.size(); ++i) {
+        onceFrames_[i] = once[i] ? onceFrames_[i] + 1 : 0;
+        if (!moment && !onceTaken_[i] && onceFrames_[i] >= kOnceSettleFrames[i]) {
+            onceTaken_[i] = true;
+            moment = KeyMoment{kOnceNames[i], GameConstants::Instance().selectedLevel + 1};
+        }
+    }
     for (std::size_t i = 0; i < kNames.size(); ++i) {
         shownFrames_[i] = now[i] ? shownFrames_[i] + 1 : 0;
         if (!moment && !taken_[i] && shownFrames_[i] >= kSettleFrames[i]) {

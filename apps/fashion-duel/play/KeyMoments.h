@@ -27,11 +27,14 @@ struct KeyMoment
 /// the first dress-selection panel, the grading and the result screen, and the ranking
 /// event's ladder once its leave button shows (the climb is over by then); once per level
 /// scene. Each comes after it has been on screen for a few frames, so that it has settled.
+/// The screens a run may or may not reach (customization, the concept bar and its reveal,
+/// the model guide) come once per run, when first reached.
 class KeyMoments
 {
 public:
     static constexpr std::array<const char*, 4> kNames{"start", "selection", "grading", "result"};
     static constexpr std::array<const char*, 2> kStartUpNames{"privacy", "consent"};
+    static constexpr std::array<const char*, 4> kOnceNames{"customization", "concept", "reveal", "guide"};
 
     /// The moment that has come this frame, if any. Reads the scene; changes nothing.
     std::optional<KeyMoment> Observe();
@@ -46,6 +49,8 @@ private:
     std::array<bool, kNames.size()> taken_{};
     std::array<int, kStartUpNames.size()> startUpFrames_{};
     std::array<bool, kStartUpNames.size()> startUpTaken_{};
+    std::array<int, kOnceNames.size()> onceFrames_{};
+    std::array<bool, kOnceNames.size()> onceTaken_{};
 };
 
 } // namespace FashionDuel::Play

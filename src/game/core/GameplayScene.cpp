@@ -12,6 +12,7 @@
 #include "game/tuning/GadsmeManager.h"
 #include "game/tuning/MyAdsManager.h"
 #include "game/ui/BattleEndingUi.h"
+#include "game/ui/CustomizationUi.h"
 #include "game/ui/GameplayUi.h"
 #include "game/ui/SplashScene.h"
 #include "game/ui/UiManager.h"
@@ -330,4 +331,5 @@ void RegisterGameScenes(Engine::SceneManager& scenes)
     scenes.Register("Splash", BuildSplashScene);
     scenes.Register("Gameplay", BuildGameplayScene);
     scenes.Register("Event", BuildEventScene);
+    scenes.Register("Customization", BuildCustomizationScene);
 }

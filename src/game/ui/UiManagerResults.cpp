@@ -295,8 +295,9 @@ void UiManager::EnableConceptUnlockPanel()
 {
     const auto* concepts =
         conceptUnlockPanel ? conceptUnlockPanel->GetComponent<NewConceptUnlock>() : nullptr;
-    const int count = concepts ? static_cast<int>(concepts->newConceptRenders.size()) : 0;
-    if (GameConstants::Instance().conceptUnlockIndex < count) {
+    const int count = concepts ? concepts->ConceptCount() : 0;
+    const int index = GameConstants::Instance().conceptUnlockIndex;
+    if (index >= 0 && index < count) {
         Show(conceptUnlockPanel, true);
     } else if (auto* gm = GameManager::Instance()) {
         gm->NextLevel();

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
-TEST(PlayKeyMoments, TheStartUpScreensComeFirstThenEachLevelShowsItsMomentsOnceInOrder)
+TEST(PlayKeyMoments, TheStartUpScreensComeFirstThenEachLevelShowsItsMomentsOnceAndTheOtherScreensOnceARun)
 {
     TestSupport::TempDir dir;
     FashionDuel::SimOptions options;
@@ -26,8 +26,10 @@ TEST(PlayKeyMoments, TheStartUpScreensComeFirstThenEachLevelShowsItsMomentsOnceI
     }
     const std::vector<std::string> expected{
         "startup-privacy.png", "startup-consent.png",
-        "level1-start.png", "level1-selection.png", "level1-grading.png", "level1-result.png",
-        "level2-start.png", "level2-selection.png", "level2-grading.png", "level2-result.png",
+        "level1-start.png",   "level1-selection.png",     "level1-grading.png",   "level1-result.png",
+        "level1-concept.png", // the screens a run may reach come once a run
+        "level2-start.png",   "level2-customization.png", "level2-selection.png", "level2-grading.png",
+        "level2-result.png",
     };
     EXPECT_EQ(seen, expected);
 }

@@ -119,7 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenContent{"GatesOutOfOrder", "Gameplay/Scene", "/catwalk/gateZ", "[14, 38, 26, 50]",
                       "catwalk.gateZ[2]: expected a position past the gate before (38), found 26"},
         BrokenContent{"NoBackdrops", "Gameplay/Backdrops", "/levelBgSetting", "[]",
-                      "levelBgSetting: expected at least one backdrop"}),
+                      "levelBgSetting: expected at least one backdrop"},
+        // A concept's super level plays a template of the pack.
+        BrokenContent{"UnknownSuperLevel", "Gameplay/Concepts", "/concepts/2/levelName", "\"Level_99\"",
+                      "concepts[2].levelName: expected the name of a level template, found \"Level_99\""},
+        BrokenContent{"NoConcepts", "Gameplay/Concepts", "/concepts", "[]",
+                      "concepts: expected at least one concept"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Content, TheShippedPackLoadsEveryLevelTemplateWithoutAProblem)

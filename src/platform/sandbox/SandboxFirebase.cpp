@@ -121,9 +121,11 @@ void SandboxFirebase::SetDefaultsAsync(std::map<std::string, Partners::FirebaseD
 {
     nlohmann::ordered_json args = nlohmann::ordered_json::object();
     std::map<std::string, std::string, std::less<>> texts;
-    for (const auto& [key, value] : defaults) {
-        texts[key] = DefaultText(value);
-        std::visit([&](const auto& v) { args[key] = v; }, value);
+    for (const auto& entry : defaults) {
+        // A named reference: clang 14 cannot capture a structured binding.
+        const std::string& key = entry.first;
+        texts[key] = DefaultText(entry.second);
+        std::visit([&](const auto& v) { args[key] = v; }, entry.second);
     }
     Journal("setDefaults", {{"defaults", std::move(args)}});
     queue_.Post(0, [this, texts = std::move(texts), onComplete = std::move(onComplete)]() mutable {

@@ -1,4 +1,5 @@
 #include "game/core/EventScene.h"
+#include "game/ui/UiWidgets.h"
 
 #include "game/core/MetaManager.h"
 #include "game/core/SuperLevelVCManager.h"
@@ -20,8 +21,8 @@ namespace {
 
 using Engine::GameObject;
 using Engine::Vec2;
+using namespace UiWidgets;
 
-constexpr Engine::Color kWhite{1, 1, 1, 1};
 constexpr Engine::Color kStepColor{0.32f, 0.2f, 0.52f, 0.9f};
 constexpr Engine::Color kMarkerColor{1, 0.32f, 0.6f, 1};
 constexpr const char* kLadderFile = "Event/Ladder";
@@ -30,55 +31,11 @@ constexpr float kLowestStepY = 1480;
 constexpr float kHighestStepY = 380;
 constexpr float kMaxStepGap = 130;
 
-GameObject& Boxed(std::string name, GameObject& parent, Vec2 centre, Vec2 size, bool active = true)
-{
-    GameObject& o = Engine::CreateGameObject(std::move(name), &parent);
-    auto& rect = o.AddComponent<Engine::RectTransform>();
-    rect.anchorMin = rect.anchorMax = {0, 0};
-    rect.anchoredPosition = centre;
-    rect.sizeDelta = size;
-    o.SetActive(active);
-    return o;
-}
-
-GameObject& Stretched(std::string name, GameObject& parent, bool active = true)
-{
-    GameObject& o = Engine::CreateGameObject(std::move(name), &parent);
-    auto& rect = o.AddComponent<Engine::RectTransform>();
-    rect.anchorMin = {0, 0};
-    rect.anchorMax = {1, 1};
-    rect.sizeDelta = {0, 0};
-    o.SetActive(active);
-    return o;
-}
-
-Engine::Text& Label(std::string name, GameObject& parent, Vec2 centre, Vec2 size, std::string text, int fontSize,
-                    Engine::TextAnchor alignment = Engine::TextAnchor::MiddleCenter)
-{
-    auto& label = Boxed(std::move(name), parent, centre, size).AddComponent<Engine::Text>();
-    label.text = std::move(text);
-    label.fontSize = fontSize;
-    label.color = kWhite;
-    label.alignment = alignment;
-    return label;
-}
-
-Engine::Image& Picture(std::string name, GameObject& parent, Vec2 centre, Vec2 size, std::string sprite,
-                       bool active = true)
-{
-    auto& image = Boxed(std::move(name), parent, centre, size, active).AddComponent<Engine::Image>();
-    image.sprite = std::move(sprite);
-    return image;
-}
-
 GameObject& MakeButton(std::string name, GameObject& parent, Vec2 centre, Vec2 size, std::string caption,
                        std::function<void()> onClick, bool active = true)
 {
-    GameObject& o = Boxed(std::move(name), parent, centre, size, active);
-    o.AddComponent<Engine::Image>().sprite = "ui_button";
-    auto& button = o.AddComponent<Engine::Button>();
-    if (onClick) button.onClick.Subscribe(std::move(onClick));
-    Label("Caption", o, size * 0.5f, size, std::move(caption), 44);
+    GameObject& o = UiWidgets::MakeButton(std::move(name), parent, centre, size, std::move(onClick), active);
+    Caption(o, std::move(caption));
     return o;
 }
 

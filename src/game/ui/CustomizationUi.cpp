@@ -1,4 +1,5 @@
 #include "game/ui/CustomizationUi.h"
+#include "game/ui/UiWidgets.h"
 
 #include "game/core/GameConstants.h"
 #include "game/ui/CustomizationManager.h"
@@ -19,6 +20,7 @@ namespace {
 
 using Engine::GameObject;
 using Engine::Vec2;
+using namespace UiWidgets;
 
 /// The preview's animator states, by animation index.
 const char* const kAnimations[] = {"Catwalk_Classic", "Catwalk_Sway",   "Catwalk_Strut",     "Catwalk_Bounce",
@@ -28,65 +30,13 @@ const char* const kAnimationCaptions[] = {"CLASSIC", "SWAY",  "STRUT", "BOUNCE",
                                           "KISS",    "PEACE", "VOGUE", "SHIMMY", "SPIN",  "FINALE"};
 constexpr int kPremiumModelFirst = 8;
 constexpr int kPremiumAnimFirst = 8;
-constexpr Engine::Color kWhite{1, 1, 1, 1};
-
-GameObject& Boxed(std::string name, GameObject& parent, Vec2 centre, Vec2 size, bool active = true)
-{
-    GameObject& o = Engine::CreateGameObject(std::move(name), &parent);
-    auto& rect = o.AddComponent<Engine::RectTransform>();
-    rect.anchorMin = rect.anchorMax = {0, 0};
-    rect.anchoredPosition = centre;
-    rect.sizeDelta = size;
-    o.SetActive(active);
-    return o;
-}
-
-GameObject& Stretched(std::string name, GameObject& parent, bool active = true)
-{
-    GameObject& o = Engine::CreateGameObject(std::move(name), &parent);
-    auto& rect = o.AddComponent<Engine::RectTransform>();
-    rect.anchorMin = {0, 0};
-    rect.anchorMax = {1, 1};
-    rect.sizeDelta = {0, 0};
-    o.SetActive(active);
-    return o;
-}
-
-Engine::Text& Label(std::string name, GameObject& parent, Vec2 centre, Vec2 size, std::string text,
-                    int fontSize)
-{
-    auto& label = Boxed(std::move(name), parent, centre, size).AddComponent<Engine::Text>();
-    label.text = std::move(text);
-    label.fontSize = fontSize;
-    label.color = kWhite;
-    label.alignment = Engine::TextAnchor::MiddleCenter;
-    return label;
-}
-
-Engine::Image& Picture(std::string name, GameObject& parent, Vec2 centre, Vec2 size, std::string sprite,
-                       bool active = true)
-{
-    auto& image = Boxed(std::move(name), parent, centre, size, active).AddComponent<Engine::Image>();
-    image.sprite = std::move(sprite);
-    return image;
-}
-
-GameObject& MakeButton(std::string name, GameObject& parent, Vec2 centre, Vec2 size,
-                       std::function<void()> onClick, std::string sprite = "ui_button", bool active = true)
-{
-    GameObject& o = Boxed(std::move(name), parent, centre, size, active);
-    o.AddComponent<Engine::Image>().sprite = std::move(sprite);
-    auto& button = o.AddComponent<Engine::Button>();
-    if (onClick) button.onClick.Subscribe(std::move(onClick));
-    return o;
-}
 
 /// An entry of a list: child 0 its picture or caption, child 1 the lock mark, child 2 the
 /// selection mark. Locked until the record says otherwise.
 GameObject& Entry(std::string name, GameObject& page, Vec2 centre, Vec2 size, std::string sprite,
                   std::string caption, std::function<void()> onClick)
 {
-    GameObject& b = MakeButton(std::move(name), page, centre, size, std::move(onClick), "ui_card");
+    GameObject& b = MakeButton(std::move(name), page, centre, size, std::move(onClick), true, "ui_card");
     b.GetComponent<Engine::Button>()->interactable = false;
     const Vec2 mid = size * 0.5f;
     if (!sprite.empty()) {
@@ -104,7 +54,7 @@ GameObject& AdButton(std::string name, GameObject& parent, Vec2 centre, Vec2 siz
                      std::function<void()> onClick)
 {
     GameObject& b =
-        MakeButton(std::move(name), parent, centre, size, std::move(onClick), "btn_claim_rewarded");
+        MakeButton(std::move(name), parent, centre, size, std::move(onClick), true, "btn_claim_rewarded");
     Label("Caption", b, {size.x * 0.42f, size.y * 0.5f}, {size.x * 0.8f, size.y}, std::move(caption), 32);
     Picture("AdIcon", b, {size.x - 50, size.y * 0.5f}, {70, 46}, "ui_watch_ad");
     return b;

@@ -1,4 +1,5 @@
 #include "game/ui/GameplayUi.h"
+#include "game/ui/UiWidgets.h"
 
 #include "game/core/SpacialItem.h"
 #include "game/ui/InappReviewManager.h"
@@ -24,8 +25,8 @@ namespace {
 
 using Engine::GameObject;
 using Engine::Vec2;
+using namespace UiWidgets;
 
-constexpr Engine::Color kWhite{1, 1, 1, 1};
 /// How long the loading curtain covers the start screen, in game seconds: past the 0.15 s
 /// in which the level controller builds the contestants and prepares this UI.
 constexpr float kLoadingSeconds = 0.25f;
@@ -100,72 +101,6 @@ protected:
 private:
     float elapsed_ = 0;
 };
-
-Engine::RectTransform& RectOf(GameObject& o)
-{
-    auto* rect = o.GetComponent<Engine::RectTransform>();
-    return rect ? *rect : o.AddComponent<Engine::RectTransform>();
-}
-
-/// Fills its parent's rectangle.
-GameObject& Stretched(std::string name, GameObject& parent, bool active = true)
-{
-    GameObject& o = Engine::CreateGameObject(std::move(name), &parent);
-    auto& rect = RectOf(o);
-    rect.anchorMin = {0, 0};
-    rect.anchorMax = {1, 1};
-    rect.sizeDelta = {0, 0};
-    o.SetActive(active);
-    return o;
-}
-
-/// Centred on `centre`, in pixels from the parent's top-left corner.
-GameObject& Boxed(std::string name, GameObject& parent, Vec2 centre, Vec2 size, bool active = true)
-{
-    GameObject& o = Engine::CreateGameObject(std::move(name), &parent);
-    auto& rect = RectOf(o);
-    rect.anchorMin = rect.anchorMax = {0, 0};
-    rect.anchoredPosition = centre;
-    rect.sizeDelta = size;
-    o.SetActive(active);
-    return o;
-}
-
-Engine::Text& Label(std::string name, GameObject& parent, Vec2 centre, Vec2 size, std::string text,
-                    int fontSize)
-{
-    auto& label = Boxed(std::move(name), parent, centre, size).AddComponent<Engine::Text>();
-    label.text = std::move(text);
-    label.fontSize = fontSize;
-    label.color = kWhite;
-    label.alignment = Engine::TextAnchor::MiddleCenter;
-    return label;
-}
-
-Engine::Image& Picture(std::string name, GameObject& parent, Vec2 centre, Vec2 size, std::string sprite,
-                       bool active = true)
-{
-    auto& image = Boxed(std::move(name), parent, centre, size, active).AddComponent<Engine::Image>();
-    image.sprite = std::move(sprite);
-    return image;
-}
-
-GameObject& MakeButton(std::string name, GameObject& parent, Vec2 centre, Vec2 size,
-                       std::function<void()> onClick, bool active = true)
-{
-    GameObject& o = Boxed(std::move(name), parent, centre, size, active);
-    o.AddComponent<Engine::Image>().sprite = "ui_button";
-    auto& button = o.AddComponent<Engine::Button>();
-    if (onClick) button.onClick.Subscribe(std::move(onClick));
-    return o;
-}
-
-void Caption(GameObject& button, std::string text, int fontSize = 44)
-{
-    auto* rect = button.GetComponent<Engine::RectTransform>();
-    const Vec2 size = rect ? rect->sizeDelta : Vec2{};
-    Label("Caption", button, size * 0.5f, size, std::move(text), fontSize);
-}
 
 /// A blocking panel's first child: it takes the taps that no control of the panel takes.
 void Backdrop(GameObject& panel, std::string name)

@@ -8,31 +8,35 @@
 namespace Engine {
 
 namespace {
-void CollectHits(GameObject& object, Vec2 point, Button*& topMost)
+/// Visits the reachable buttons of `object` and below in draw order: children after their
+/// parent, later siblings after earlier ones. Inactive subtrees are not entered.
+template <class F> void VisitTargets(GameObject& object, F& visit)
 {
     if (!object.activeSelf() || object.IsDestroyQueued()) return;
-    for (auto* button : object.GetComponents<Button>()) {
-        if (!button->isActiveAndEnabled() || !button->IsInteractable()) continue;
-        if (!CanvasGroup::AllowsRaycasts(object)) continue;
-        auto* rect = object.GetComponent<RectTransform>();
-        if (rect && rect->ScreenRect().Contains(point)) topMost = button;
-    }
-    for (auto* child : object.children())
-        CollectHits(*child, point, topMost);
+    object.ForEachComponent<Button>([&](Button& button) {
+        if (!button.isActiveAndEnabled() || !button.IsInteractable()) return;
+        if (!CanvasGroup::AllowsRaycasts(object)) return;
+        if (auto* rect = object.GetComponent<RectTransform>()) visit(button, rect->ScreenRect());
+    });
+    for (auto* child : object.children()) VisitTargets(*child, visit);
+}
+
+template <class F> void VisitTargets(F&& visit)
+{
+    World& world = CurrentWorld();
+    for (auto& scene : world.Scenes())
+        for (auto* root : scene->roots) VisitTargets(*root, visit);
+    for (auto* root : world.PersistentScene().roots) VisitTargets(*root, visit);
 }
 } // namespace
 
 Button* UiHit::ButtonAt(Vec2 point)
 {
-    World& world = CurrentWorld();
     Button* topMost = nullptr;
-    // Children are visited after their parent and later siblings after earlier ones, so
-    // the last hit is the one drawn on top.
-    for (auto& scene : world.Scenes())
-        for (auto* root : std::vector<GameObject*>(scene->roots))
-            CollectHits(*root, point, topMost);
-    for (auto* root : std::vector<GameObject*>(world.PersistentScene().roots))
-        CollectHits(*root, point, topMost);
+    // The last hit is the one drawn on top.
+    VisitTargets([&](Button& button, const Rect& rect) {
+        if (rect.Contains(point)) topMost = &button;
+    });
     return topMost;
 }
 
@@ -40,6 +44,12 @@ Button* UiHit::Tap(Vec2 point)
 {
     Button* button = ButtonAt(point);
     return button && button->Press() ? button : nullptr;
+}
+
+void UiHit::Targets(std::vector<Target>& out)
+{
+    out.clear();
+    VisitTargets([&](Button& button, const Rect& rect) { out.push_back({&button, rect}); });
 }
 
 } // namespace Engine

@@ -2,6 +2,8 @@
 
 #include "platform/engine/Math.h"
 
+#include <vector>
+
 namespace Engine {
 
 class Button;
@@ -12,11 +14,22 @@ class Button;
 /// over every scene.
 struct UiHit
 {
+    /// A button that taps can reach, with its screen rect.
+    struct Target
+    {
+        Button* button;
+        Rect rect;
+    };
+
     /// The top-most active, interactable button whose screen rect contains `point` and
     /// that taps can reach (see CanvasGroup); null when there is none.
     static Button* ButtonAt(Vec2 point);
     /// Presses the button under `point`; the button pressed, or null.
     static Button* Tap(Vec2 point);
+    /// Replaces `out` with every button ButtonAt could return, bottom-most first: the
+    /// top-most target containing a point is the last one in `out` that does. Only active
+    /// objects are visited.
+    static void Targets(std::vector<Target>& out);
 };
 
 } // namespace Engine

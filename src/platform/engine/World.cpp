@@ -99,7 +99,7 @@ GameObject& World::Instantiate(const GameObject& original, GameObject* parent)
                                             Detail::ShortTypeName(typeid(*c)), from.name()));
                 continue;
             }
-            Component& added = to.Attach(std::move(copy), c->cloner_);
+            Component& added = to.Attach(std::move(copy), c->cloner_, c->typeId_);
             context.remap[c->anchor().get()] = {added.anchor(), &added};
         }
     }

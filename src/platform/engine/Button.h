@@ -29,6 +29,10 @@ public:
     bool Press();
     SelectionState state() const;
 
+protected:
+    /// Joins the index that hit tests read (UiHit); a button that never woke cannot be tapped.
+    void Awake() override;
+
 private:
     double pressedAt_ = -1;
 };

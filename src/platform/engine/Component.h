@@ -100,6 +100,7 @@ private:
 
     GameObject* gameObject_ = nullptr;
     Cloner cloner_ = nullptr;
+    std::uint64_t attachOrder_ = 0; // in its world
     std::uint32_t typeId_ = 0; // of the class it was added as; 0: unknown, lookups fall back to dynamic_cast
     bool enabled_ = true;
     bool awoken_ = false;

@@ -121,8 +121,7 @@ void World::EndBatch()
 
 void World::OnAttached(Component& c)
 {
-    updates_.push_back(&c);
-    guis_.push_back(&c);
+    c.attachOrder_ = nextAttachOrder_++;
     if (batchDepth_ > 0) {
         batchPending_.push_back(&c);
     } else if (c.gameObject_->activeInHierarchy()) {
@@ -311,11 +310,23 @@ void World::RunStarts()
             c->started_ = true;
             c->pendingStart_ = false;
             ranAny = true;
+            JoinTickLists(*c);
             Detail::CallHook(*c, "Start", [&] { c->Start(); });
         }
         pendingStart_.insert(pendingStart_.begin(), waiting.begin(), waiting.end());
         if (!ranAny) break;
     }
+}
+
+void World::JoinTickLists(Component& c)
+{
+    // Only started components are ticked, so that the many that never start (those of
+    // inactive templates) cost nothing per frame; attach order is kept, as it decides
+    // which Update runs first.
+    CompactTickLists();
+    auto before = [](const Component* a, const Component* b) { return a->attachOrder_ < b->attachOrder_; };
+    if (c.updateOverridden_) updates_.insert(std::upper_bound(updates_.begin(), updates_.end(), &c, before), &c);
+    if (c.guiOverridden_) guis_.insert(std::upper_bound(guis_.begin(), guis_.end(), &c, before), &c);
 }
 
 void World::RunUpdates()

@@ -158,18 +158,22 @@ void World::OnActiveChanged(GameObject& object, bool wasActive)
 {
     bool now = object.activeInHierarchy();
     if (now == wasActive) return;
+    // Descendants that are inactive themselves do not change state. Depth first, parents
+    // before children, siblings in order.
     std::vector<GameObject*> changed;
-    // Descendants that are inactive themselves do not change state.
-    std::function<void(GameObject&)> collect = [&](GameObject& o) {
-        changed.push_back(&o);
-        for (auto* child : o.children_)
-            if (child->activeSelf_) collect(*child);
-    };
-    collect(object);
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        changed.push_back(o);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+            if ((*it)->activeSelf_) stack.push_back(*it);
+    }
     auto& routines = Application::Current().Routines();
+    std::vector<Component*> components;
     for (auto* o : changed) {
         // Copy: hooks may add components.
-        std::vector<Component*> components;
+        components.clear();
         for (auto& c : o->components_) components.push_back(c.get());
         for (auto* c : components) {
             if (now) {

@@ -30,7 +30,8 @@ public:
     SelectionState state() const;
 
 protected:
-    /// Joins the index that hit tests read (UiHit); a button that never woke cannot be tapped.
+    /// Joins the index that hit tests read (UiHit); a button that never woke cannot be
+    /// tapped, so a subclass that overrides Awake calls this one.
     void Awake() override;
 
 private:

@@ -152,9 +152,9 @@ void BM_Drain_MutexDeque(benchmark::State& state)
     MutexDeque queue;
     RunProducers(state, queue);
 }
-BENCHMARK(BM_Drain_CustomDispatcher)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Drain_ConcurrentQueue)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Drain_MutexDeque)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Drain_CustomDispatcher)->Arg(1)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Drain_ConcurrentQueue)->Arg(1)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Drain_MutexDeque)->Arg(1)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The same queues without contention: a batch of 1000 enqueued, then drained, on one thread.
 template <class Queue> void RunBatches(benchmark::State& state, Queue& queue)

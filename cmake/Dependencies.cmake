@@ -9,7 +9,11 @@ if(FD_BUILD_TESTS)
 endif()
 if(FD_BUILD_BENCH)
   find_package(benchmark REQUIRED)
-  find_path(CONCURRENTQUEUE_INCLUDE_DIR concurrentqueue/concurrentqueue.h)
+endif()
+# The SDK's dispatcher queue (header only, libconcurrentqueue-dev).
+find_path(CONCURRENTQUEUE_INCLUDE_DIR concurrentqueue/concurrentqueue.h)
+if(NOT CONCURRENTQUEUE_INCLUDE_DIR)
+  message(FATAL_ERROR "concurrentqueue/concurrentqueue.h not found: install libconcurrentqueue-dev (scripts/setup.sh)")
 endif()
 
 # The desktop window of `fashion-duel play` (SDL2, SDL2_ttf, stb for PNG) is optional: when

@@ -6,8 +6,12 @@ packages=(
   g++ cmake ninja-build pkg-config
   nlohmann-json3-dev libsqlite3-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libconcurrentqueue-dev
+  # The kill test reads the saved game back as JSON.
+  jq
   # The desktop window of `play`, and the virtual display its tests run under.
   libsdl2-dev libsdl2-ttf-dev libstb-dev fonts-dejavu-core xvfb xauth
+  # The fuzz preset: clang and its libFuzzer and sanitizer runtimes.
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,9 +1,13 @@
 #include "Bot.h"
 
+#include "game/core/GameConstants.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/UiHit.h"
+#include "platform/partners/Partners.h"
+#include "platform/partners/Ump.h"
+#include "platform/sandbox/SandboxUmp.h"
 
 #include <algorithm>
 
@@ -57,6 +61,20 @@ Engine::Button* Find(const std::vector<Engine::Button*>& live, std::string_view 
 }
 
 bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+
+bool Under(const Engine::GameObject& o, const Engine::GameObject* root)
+{
+    for (const Engine::GameObject* at = &o; at; at = at->parent())
+        if (at == root) return true;
+    return false;
+}
+
+bool UnderNamed(const Engine::GameObject& o, std::string_view name)
+{
+    for (const Engine::GameObject* at = &o; at; at = at->parent())
+        if (at->name() == name) return true;
+    return false;
+}
 
 /// Buttons a person would press to move on from a screen, most wanted first.
 const char* const kMoveOn[] = {"TapToPlayButton", "NextLevelButton", "NextBattleButton", "ContinueButton",
@@ -129,6 +147,9 @@ Engine::Button* Bot::Choose(Engine::Application& app, const std::vector<Engine::
         return Find(live, "ClaimButton");
     }
 
+    if (auto* b = metaScreens_.Choose(live, GameConstants::Instance().selectedLevel, TakesRewardedOffers(),
+                                      [this](int n) { return Draw(n); }))
+        return b;
     for (const char* name : kMoveOn)
         if (auto* b = Find(live, name); fresh(b)) return b;
     // Anything that dismisses a panel (rating, concept, no thanks).
@@ -141,7 +162,38 @@ Engine::Button* Bot::Choose(Engine::Application& app, const std::vector<Engine::
     return nullptr;
 }
 
-std::vector<Engine::Vec2> Bot::Decide(Engine::Application& app)
+std::optional<Engine::Button*> Bot::StartUpAnswer(Engine::Application& app, const std::vector<Engine::Button*>& live)
+{
+    std::string screen;
+    Engine::Button* answer = nullptr;
+    auto* ump = dynamic_cast<Sandbox::SandboxUmp*>(&Partners::Get<Partners::IUmp>());
+    if (const Engine::GameObject* form = ump ? ump->VisibleForm() : nullptr) {
+        screen = form->name();
+        for (auto* b : live)
+            if (Under(b->gameObject(), form) && b->gameObject().name() == ump->BotAnswerButton()) answer = b;
+    } else {
+        for (auto* b : live)
+            if (UnderNamed(b->gameObject(), kPrivacyPanel)) {
+                screen = kPrivacyPanel;
+                if (b->gameObject().name() == kPrivacyAccept) answer = b;
+            }
+    }
+    if (screen.empty()) {
+        startUpScreen_.clear();
+        return std::nullopt;
+    }
+    const double now = app.Time().realtime();
+    if (screen != startUpScreen_) {
+        startUpScreen_ = screen;
+        startUpSince_ = now;
+    }
+    if (now - startUpSince_ < kStartUpReaction || !answer) return nullptr;
+    // Once tapped, the next look at a start-up screen starts afresh.
+    startUpScreen_.clear();
+    return answer;
+}
+
+std::vector<Engine::Vec2> Bot::Decide(Engine::Application& app, bool playLevels)
 {
     // Only what a tap at the button's centre would reach counts: nothing covers it.
     Engine::UiHit::Targets(targets_);
@@ -159,6 +211,14 @@ std::vector<Engine::Vec2> Bot::Decide(Engine::Application& app)
         const auto oa = a->gameObject().instanceId(), ob = b->gameObject().instanceId();
         return oa != ob ? oa < ob : a->instanceId() < b->instanceId();
     });
+    auto tapOn = [](Engine::Button* b) -> std::vector<Engine::Vec2> {
+        const Engine::Rect r = b->gameObject().GetComponent<Engine::RectTransform>()->ScreenRect();
+        return {{r.x + r.width / 2, r.y + r.height / 2}};
+    };
+    if (auto startUp = StartUpAnswer(app, live_)) return *startUp ? tapOn(*startUp) : std::vector<Engine::Vec2>{};
+    // The splash has nothing to press; the levels are left alone when not asked for.
+    const auto* scene = app.Scenes().GetActiveScene();
+    if (!playLevels || (scene && scene->name == "Splash")) return {};
     liveNames_.clear();
     for (auto* b : live_) liveNames_.push_back(&b->gameObject().name());
     std::sort(liveNames_.begin(), liveNames_.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
@@ -178,8 +238,7 @@ std::vector<Engine::Vec2> Bot::Decide(Engine::Application& app)
     lastPressAt_ = now;
     // Wait for the screen to settle again before the next press.
     changedAt_ = now;
-    const Engine::Rect r = choice->gameObject().GetComponent<Engine::RectTransform>()->ScreenRect();
-    return {{r.x + r.width / 2, r.y + r.height / 2}};
+    return tapOn(choice);
 }
 
 } // namespace FashionDuel

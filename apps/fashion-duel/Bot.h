@@ -1,9 +1,11 @@
 #pragma once
 
+#include "BotMetaScreens.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/UiHit.h"
 
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -29,8 +31,15 @@ public:
 
     virtual ~Bot() = default;
 
-    /// The taps to make now, in screen coordinates.
-    std::vector<Engine::Vec2> Decide(Engine::Application& app);
+    /// The object names of the privacy-policy panel and its accept button.
+    static constexpr std::string_view kPrivacyPanel = "PrivacyPolicyPanel";
+    static constexpr std::string_view kPrivacyAccept = "AcceptButton";
+    /// How long a person looks at a start-up screen before answering it.
+    static constexpr double kStartUpReaction = 0.8;
+
+    /// The taps to make now, in screen coordinates. Start-up screens (the privacy panel,
+    /// the consent form) are answered always; the levels are played only when `playLevels`.
+    std::vector<Engine::Vec2> Decide(Engine::Application& app, bool playLevels = true);
 
     const std::string& name() const { return name_; }
 
@@ -56,6 +65,9 @@ private:
         double due;
     };
     Engine::Button* Choose(Engine::Application& app, const std::vector<Engine::Button*>& live);
+    /// The answer to a start-up screen on show: null when none is up or it is too soon.
+    /// Draws nothing from the bot's stream, so the levels' choices stay as they were.
+    std::optional<Engine::Button*> StartUpAnswer(Engine::Application& app, const std::vector<Engine::Button*>& live);
 
     std::string name_;
     std::mt19937_64 random_;
@@ -72,6 +84,9 @@ private:
     bool pickedThisGate_ = false;
     std::string lastPressed_;
     double lastPressAt_ = -1;
+    std::string startUpScreen_;
+    double startUpSince_ = 0;
+    BotMetaScreens metaScreens_;
 };
 
 } // namespace FashionDuel

@@ -3,9 +3,49 @@
 #include "Commands.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
+#include <fmt/format.h>
 #include <iostream>
 
 namespace FashionDuel {
+
+namespace {
+
+template <class T>
+CLI::Option* AddWholeNumberOf(CLI::App& app, const std::string& name, T& value, T min, T max,
+                              const std::string& description)
+{
+    // Checked before the library converts the text, which would clamp or wrap what does not fit.
+    CLI::Validator range(
+        [min, max](std::string& text) -> std::string {
+            const std::size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+            if (text.size() == first || text.find_first_not_of("0123456789", first) != std::string::npos)
+                return fmt::format("\"{}\" is not a whole number ({} to {})", text, min, max);
+            // Digits that do not fit (or a minus sign on an unsigned value) are out of range.
+            T parsed{};
+            auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+            if (ec != std::errc() || ptr != text.data() + text.size() || parsed < min || parsed > max)
+                return fmt::format("{} is not in {} to {}", text, min, max);
+            return {};
+        },
+        fmt::format("{} to {}", min, max));
+    return app.add_option(name, value, description)->type_name("N")->check(range);
+}
+
+} // namespace
+
+CLI::Option* AddWholeNumber(CLI::App& app, const std::string& name, int& value, int min, int max,
+                            const std::string& description)
+{
+    return AddWholeNumberOf(app, name, value, min, max, description);
+}
+
+CLI::Option* AddWholeNumber(CLI::App& app, const std::string& name, std::uint64_t& value, std::uint64_t min,
+                            std::uint64_t max, const std::string& description)
+{
+    return AddWholeNumberOf(app, name, value, min, max, description);
+}
 
 int Fail(std::ostream& err, std::string_view command, std::string_view reason)
 {
@@ -35,8 +75,12 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err)
     AddPrefsCommand(cli, run);
     AddReportCommand(cli, run);
 
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    KeepNegativeNumbersAsValues(args);
+    // The parser takes the arguments last first.
+    std::reverse(args.begin(), args.end());
     try {
-        cli.parse(argc, argv);
+        cli.parse(args);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e, out, err) == 0 ? kExitSuccess : kExitBadUsage;
     }

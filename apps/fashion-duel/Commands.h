@@ -1,12 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace CLI {
 class App;
-}
+class Option;
+} // namespace CLI
 
 namespace FashionDuel {
 
@@ -27,6 +31,20 @@ void AddPrefsCommand(CLI::App& cli, CommandRun& run);
 void AddSimCommand(CLI::App& cli, CommandRun& run);
 void AddPlayCommand(CLI::App& cli, CommandRun& run);
 void AddReportCommand(CLI::App& cli, CommandRun& run);
+
+/// Rewrites the arguments (without the program name) so that a negative number such as
+/// "-inf" or "-5" is read as a value of `prefs set`, `get` or `delete`, never as an option.
+void KeepNegativeNumbersAsValues(std::vector<std::string>& args);
+
+/// A whole-number option: a value that is not one, or that does not fit from `min` to `max`,
+/// is bad usage, with the range in plain numbers ("--frames: 0 is not in 1 to 2147483647").
+CLI::Option* AddWholeNumber(CLI::App& app, const std::string& name, int& value, int min, int max,
+                            const std::string& description);
+CLI::Option* AddWholeNumber(CLI::App& app, const std::string& name, std::uint64_t& value, std::uint64_t min,
+                            std::uint64_t max, const std::string& description);
+
+/// `--sandbox FILE` and `--remote FILE`, shared by `sim` and `play`.
+void AddScenarioOptions(CLI::App& command, std::string& sandboxFile, std::string& remoteFile);
 
 /// Writes the one-line reason of a failure, "fashion-duel COMMAND: reason", and gives exit 1.
 int Fail(std::ostream& err, std::string_view command, std::string_view reason);

@@ -12,14 +12,25 @@
 namespace FashionDuel {
 
 namespace {
-LevelRecord::Side Read(Controller* c)
+// The reporter reads every frame; assigning into the strings already there reuses their
+// storage, so a frame of a level allocates nothing here.
+void Read(const Controller* c, LevelRecord::Side& side)
 {
-    LevelRecord::Side side;
-    if (!c) return side;
+    if (!c) {
+        side.name.clear();
+        side.garments.clear();
+        side.total = 0;
+        return;
+    }
     if (c->nameText) side.name = c->nameText->text;
-    for (auto& g : c->currentDress) side.garments.push_back(g ? g->name() : std::string{});
+    else side.name.clear();
+    side.garments.resize(c->currentDress.size());
+    for (std::size_t i = 0; i < c->currentDress.size(); ++i) {
+        const auto& g = c->currentDress[i];
+        if (g) side.garments[i] = g->name();
+        else side.garments[i].clear();
+    }
     side.total = c->totalScore;
-    return side;
 }
 
 nlohmann::ordered_json SideJson(const LevelRecord::Side& s)
@@ -61,8 +72,8 @@ void LevelReporter::Observe()
     const int index = Controller::levelIndex();
     if (index >= 0 && index < static_cast<int>(gm->levelPrefabNames.size()))
         r.templateName = gm->levelPrefabNames[static_cast<std::size_t>(index)];
-    r.player = Read(gm->player.Get());
-    r.ai = Read(gm->aiPlayer1.Get());
+    Read(gm->player.Get(), r.player);
+    Read(gm->aiPlayer1.Get(), r.ai);
     if (gm->winner) {
         decided_ = true;
         r.winner = gm->winner.Get() == gm->player.Get() ? "player" : "ai";

@@ -34,8 +34,9 @@ struct LevelRecord
     std::string ToText() const;
 };
 
-/// Watches the running game and turns each left "Gameplay" scene into a record. It reads
-/// the scene while it is alive (every frame) so that the record is whole when the scene goes.
+/// Watches the running game and turns each left "Gameplay" scene into a record. The scene is
+/// gone by the time the next one is loaded, so it reads the live scene every frame, into the
+/// same record: after a level's first frame that costs no allocation.
 class LevelReporter
 {
 public:

@@ -170,7 +170,44 @@ int Delete(const PrefsOptions& options, std::ostream&, std::ostream& err)
     return kExitSuccess;
 }
 
+bool IsNegativeNumber(const std::string& token)
+{
+    double value = 0;
+    return token.size() > 1 && token[0] == '-' && ParseNumber(token, value);
+}
+
 } // namespace
+
+void KeepNegativeNumbersAsValues(std::vector<std::string>& args)
+{
+    // The parser takes "-inf" for the short option -i (it lets only "-<digit>" through), so
+    // the positionals of a prefs subcommand go behind "--", after its options.
+    if (args.empty() || args[0] != "prefs") return;
+    std::size_t at = 1;
+    while (at < args.size() && args[at].starts_with("--data-dir"))
+        at += args[at] == "--data-dir" ? 2 : 1;
+    if (at >= args.size() || (args[at] != "set" && args[at] != "get" && args[at] != "delete")) return;
+    std::vector<std::string> options, positionals;
+    bool moved = false;
+    for (std::size_t i = at + 1; i < args.size(); ++i) {
+        const std::string& token = args[i];
+        if (token == "--") return; // already spelled out
+        if (IsNegativeNumber(token)) {
+            positionals.push_back(token);
+            moved = true;
+        } else if (token.starts_with("-")) {
+            options.push_back(token);
+            if (token == "--data-dir" && i + 1 < args.size()) options.push_back(args[++i]);
+        } else {
+            positionals.push_back(token);
+        }
+    }
+    if (!moved) return;
+    args.resize(at + 1);
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("--");
+    args.insert(args.end(), positionals.begin(), positionals.end());
+}
 
 void AddPrefsCommand(CLI::App& cli, CommandRun& run)
 {

@@ -12,6 +12,7 @@
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <unistd.h>
 #include <fmt/format.h>
 #include <memory>
@@ -82,35 +83,54 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err)
     return session->Finish(out, err, CpuSeconds() - cpuStart);
 }
 
+void AddScenarioOptions(CLI::App& command, std::string& sandboxFile, std::string& remoteFile)
+{
+    command.add_option("--sandbox", sandboxFile,
+                       "Sandbox partner knobs from FILE (JSON; see sandbox/sample-sandbox.json)");
+    command.add_option("--remote", remoteFile,
+                       "What the remote-configuration servers send, from FILE (JSON; see sandbox/sample-remote.json)");
+}
+
 void AddSimCommand(CLI::App& cli, CommandRun& run)
 {
     auto options = std::make_shared<SimOptions>();
     auto format = std::make_shared<std::string>("text");
     auto dataDir = std::make_shared<std::string>();
     auto journal = std::make_shared<std::string>();
+    auto contentDir = std::make_shared<std::string>();
     auto frames = std::make_shared<int>(0);
+    auto sandbox = std::make_shared<std::string>();
+    auto remote = std::make_shared<std::string>();
 
     auto* sim = cli.add_subcommand("sim", "Headless run in virtual time: one line per level and a summary");
-    sim->add_option("--levels", options->levels, "Levels to advance; 0 boots, runs one second and quits")
-        ->capture_default_str()
-        ->check(CLI::NonNegativeNumber);
-    sim->add_option("--seed", options->seed, "Seed of the one random generator")->capture_default_str();
+    AddWholeNumber(*sim, "--levels", options->levels, 0, std::numeric_limits<int>::max(),
+                   "Levels to advance; 0 boots, runs one second and quits")
+        ->capture_default_str();
+    AddWholeNumber(*sim, "--seed", options->seed, 0, std::numeric_limits<std::uint64_t>::max(),
+                   "Seed of the one random generator")
+        ->capture_default_str();
     sim->add_option("--bot", options->bot, "How the simulated player taps")
         ->capture_default_str()
         ->check(CLI::IsMember({"best", "random", "idle"}));
     sim->add_option(
         "--data-dir", *dataDir,
         "Data directory (default: $XDG_DATA_HOME/fashion-duel, else ~/.local/share/fashion-duel)");
+    sim->add_option("--content-dir", *contentDir,
+                    "Content pack folder (default: $FASHION_DUEL_CONTENT, else the pack of this build)");
     sim->add_option("--journal", *journal, "Write every partner SDK call to FILE, one JSON object per line");
     sim->add_option("--format", *format, "Output: readable text, or one JSON object per level and a summary")
         ->capture_default_str()
         ->check(CLI::IsMember({"text", "jsonl"}));
-    auto* framesOption = sim->add_option("--frames", *frames, "Run exactly N frames (the last one quits)")
-                             ->check(CLI::PositiveNumber);
+    auto* framesOption = AddWholeNumber(*sim, "--frames", *frames, 1, std::numeric_limits<int>::max(),
+                                        "Run exactly N frames (the last one quits)");
+    AddScenarioOptions(*sim, *sandbox, *remote);
 
-    sim->callback([&run, options, format, dataDir, journal, frames, framesOption] {
+    sim->callback([&run, options, format, dataDir, contentDir, journal, frames, framesOption, sandbox, remote] {
+        options->sandboxFile = *sandbox;
+        options->remoteFile = *remote;
         options->format = *format == "jsonl" ? SimFormat::Jsonl : SimFormat::Text;
         options->dataDir = *dataDir;
+        options->contentDir = *contentDir;
         options->journal = *journal;
         if (framesOption->count() > 0) options->frames = *frames;
         run = [options](std::ostream& out, std::ostream& err) { return RunSim(*options, out, err); };

@@ -24,11 +24,16 @@ struct SimOptions
     std::string bot = "best";
     /// Empty: the default data directory.
     std::filesystem::path dataDir;
+    /// Empty: $FASHION_DUEL_CONTENT, else the content pack shipped with the build.
+    std::filesystem::path contentDir;
     /// Empty: no journal file.
     std::filesystem::path journal;
     SimFormat format = SimFormat::Text;
     /// Run exactly this many frames instead of what the levels take.
     std::optional<int> frames;
+    /// The sandbox partners' knobs and the remote-configuration servers' values; empty: none.
+    std::filesystem::path sandboxFile;
+    std::filesystem::path remoteFile;
 };
 
 /// What a run did, for the summary.

@@ -4,11 +4,14 @@
 #include "DataDir.h"
 #include "game/core/GameConstants.h"
 #include "game/core/GameplayScene.h"
+#include "monetization/sdk/MonetizationInitializeOnLoad.h"
+#include "platform/sandbox/SandboxScenario.h"
 #include "platform/engine/SqliteStore.h"
 #include "platform/engine/UiHit.h"
 #include "platform/sandbox/SandboxPartners.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <ostream>
 
 namespace FashionDuel {
@@ -18,14 +21,43 @@ namespace {
 constexpr double kIdleSeconds = 1.0;
 /// A level that takes longer than this (in simulated seconds) is stuck: the run stops.
 constexpr double kLevelTimeout = 600.0;
+
+/// The folder holds a pack: at least the scene layout every run reads first.
+bool CheckContentDir(const Engine::ContentPack& content, bool fromOption, std::string& error)
+{
+    // Say which setting chose the folder, so that the fix is plain.
+    std::string what = "the content folder ";
+    if (fromOption) {
+        what = "--content-dir ";
+    } else if (const char* env = std::getenv(Engine::ContentPack::kRootVariable); env && *env) {
+        what = std::string(Engine::ContentPack::kRootVariable) + "=";
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(content.Root(), ec)) {
+        error = fmt::format("{}{}: no such folder", what, content.Root().string());
+        return false;
+    }
+    if (!content.Exists("Gameplay/Scene")) {
+        error = fmt::format("{}{}: not a content folder (it has no Gameplay/Scene.json)", what, content.Root().string());
+        return false;
+    }
+    return true;
+}
+/// Journal lines kept in memory: the window's overlay shows the last few; the file has them all.
+constexpr std::size_t kKeptJournalLines = 32;
 } // namespace
 
 std::unique_ptr<SimSession> SimSession::Start(const SimOptions& options, Engine::Clock::Mode clock, std::string& error)
 {
+    const Engine::ContentPack content(options.contentDir.empty() ? Engine::ContentPack::DefaultRoot()
+                                                                 : options.contentDir);
+    if (!CheckContentDir(content, !options.contentDir.empty(), error)) return nullptr;
     auto dataDir = ResolveDataDir(options.dataDir, error);
     if (!dataDir) return nullptr;
     auto store = Engine::SqliteStore::Open(*dataDir / Engine::SqliteStore::kFileName, error);
     if (!store) return nullptr;
+    auto scenario = Sandbox::Scenario::Load(options.sandboxFile, options.remoteFile, options.seed, error);
+    if (!scenario) return nullptr;
 
     std::unique_ptr<SimSession> session(new SimSession());
     session->options_ = options;
@@ -33,20 +65,32 @@ std::unique_ptr<SimSession> SimSession::Start(const SimOptions& options, Engine:
     appOptions.clockMode = clock;
     appOptions.seed = options.seed;
     appOptions.echoLog = true;
+    appOptions.contentDir = content.Root();
     session->app_ = std::make_unique<Engine::Application>(appOptions);
     Engine::Application& app = *session->app_;
     session->store_ = store.get();
     app.SetStore(std::move(store));
+    app.Journal().KeepEntries(kKeptJournalLines);
     if (!options.journal.empty() && !app.Journal().Open(options.journal, error)) return nullptr;
-    Sandbox::InstallAll(*dataDir);
+    Sandbox::SetCurrentScenario(std::move(*scenario));
+    try {
+        Sandbox::InstallAll(*dataDir);
+    } catch (const Sandbox::ScenarioError& e) {
+        error = options.sandboxFile.string() + ": " + e.what();
+        return nullptr;
+    }
     session->bot_ = Bot::Create(options.bot, options.seed);
     session->reporter_ = std::make_unique<LevelReporter>(app);
 
+    // The launch as the platform runs it: the SDK's code-load step, the first scene, then
+    // the SDK's after-first-scene step.
     RegisterGameScenes(app.Scenes());
-    app.Scenes().LoadNow("Gameplay");
+    Monetization::Runtime::Sdk::MonetizationInitializeOnLoad::Activate();
+    app.Scenes().LoadNow("Splash");
+    Monetization::Runtime::Sdk::MonetizationInitializeOnLoad::OnGameInitialized();
+    // The splash has loaded the saved game.
     session->startLevel_ = GameConstants::Instance().selectedLevel;
-    session->framesLeft_ = options.frames ? *options.frames - 1
-                                          : (options.levels == 0 ? std::llround(kIdleSeconds / app.Time().Step()) - 1 : -1);
+    session->framesLeft_ = options.frames ? *options.frames - 1 : -1;
     return session;
 }
 
@@ -60,13 +104,17 @@ SimSession::~SimSession()
 void SimSession::Step(std::ostream& out)
 {
     Engine::Application& app = *app_;
-    if (bot_ && options_.levels > 0)
-        for (auto tap : bot_->Decide(app)) {
+    // The privacy panel and the consent form come before any level, even with --levels 0.
+    if (bot_)
+        for (auto tap : bot_->Decide(app, options_.levels > 0)) {
             if (route_) route_(tap);
             else Engine::UiHit::Tap(tap);
         }
     app.Step();
     if (framesLeft_ > 0) --framesLeft_;
+    // --levels 0: one quiet second from the moment the start screen is up.
+    if (!options_.frames && options_.levels == 0 && framesLeft_ < 0 && AtStartScreen())
+        framesLeft_ = std::llround(kIdleSeconds / app.Time().Step());
     reporter_->Observe();
     for (auto& record : reporter_->TakeFinished()) Write(record, out);
 }
@@ -80,11 +128,19 @@ void SimSession::Write(const LevelRecord& record, std::ostream& out)
     out.flush();
 }
 
+bool SimSession::AtStartScreen() const
+{
+    const auto* scene = app_->Scenes().GetActiveScene();
+    return scene && scene->name == "Gameplay";
+}
+
 bool SimSession::Done() const
 {
     if (app_->hasQuit() || app_->quitRequested()) return true;
+    // Broken content stops the run: playing on would only time out without the piece.
+    if (!app_->Content().Problems().empty()) return true;
     if (options_.frames) return framesLeft_ <= 0;
-    if (options_.levels == 0) return framesLeft_ <= 0;
+    if (options_.levels == 0) return framesLeft_ == 0 || app_->Time().realtime() > kLevelTimeout;
     if (levelsPlayed_ >= options_.levels) return true;
     // A bot that cannot move on would otherwise spin for ever.
     return app_->Time().realtime() > kLevelTimeout * (levelsPlayed_ + 1);
@@ -93,7 +149,11 @@ bool SimSession::Done() const
 int SimSession::Finish(std::ostream& out, std::ostream& err, double cpuSeconds)
 {
     Engine::Application& app = *app_;
-    const bool stuck = options_.levels > 0 && !options_.frames && levelsPlayed_ < options_.levels && !app.hasQuit();
+    const auto& problems = app.Content().Problems();
+    const bool stuck = options_.levels > 0 && !options_.frames && levelsPlayed_ < options_.levels && !app.hasQuit() &&
+                       problems.empty();
+    const bool stuckBooting = options_.levels == 0 && !options_.frames && framesLeft_ < 0 && !app.hasQuit() &&
+                              problems.empty();
     // The last frame delivers the quit notices, where the game saves.
     app.Quit();
     app.Step();
@@ -107,6 +167,9 @@ int SimSession::Finish(std::ostream& out, std::ostream& err, double cpuSeconds)
     if (!options_.journal.empty() && !app.Journal().Close())
         return Fail(err, "sim", "the journal file " + options_.journal.string() + " could not be written completely");
     WriteSimSummary(options_, report, out);
+    if (!problems.empty()) return Fail(err, "sim", problems.front());
+    if (stuckBooting)
+        return Fail(err, "sim", fmt::format("the {} bot did not reach the start screen", options_.bot));
     if (stuck)
         return Fail(err, "sim",
                     fmt::format("the {} bot got stuck after {} of {} levels", options_.bot, levelsPlayed_, options_.levels));

@@ -48,6 +48,7 @@ public:
 private:
     SimSession() = default;
     void Write(const LevelRecord& record, std::ostream& out);
+    bool AtStartScreen() const;
 
     SimOptions options_;
     std::unique_ptr<Engine::Application> app_;

@@ -57,7 +57,50 @@ TEST(Cli, EveryCommandHasHelp)
     }
     EXPECT_NE(RunCli({"prefs", "set", "--help"}).out.find("as a string unless --int or --float"),
               std::string::npos);
+    const auto simHelp = RunCli({"sim", "--help"}).out;
+    for (auto text : {"--content-dir", "$FASHION_DUEL_CONTENT", "--seed N:0 to 18446744073709551615"})
+        EXPECT_NE(simHelp.find(text), std::string::npos) << text;
     auto top = RunCli({"--help"}).out;
     for (auto name : {"sim", "prefs", "report"})
         EXPECT_NE(top.find(name), std::string::npos) << name;
+}
+
+TEST(Cli, ANumberThatDoesNotFitIsBadUsageNamingTheRangeInPlainNumbers)
+{
+    TestSupport::TempDir dir;
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string reason;
+    };
+    const std::string seeds = "0 to 18446744073709551615";
+    const Case cases[] = {
+        {{"sim", "--seed", "18446744073709551616"}, "--seed: 18446744073709551616 is not in " + seeds},
+        {{"sim", "--seed", "99999999999999999999999"}, "--seed: 99999999999999999999999 is not in " + seeds},
+        {{"sim", "--seed", "-1"}, "--seed: -1 is not in " + seeds},
+        {{"sim", "--seed", "0x10"}, "--seed: \"0x10\" is not a whole number (" + seeds + ")"},
+        {{"sim", "--frames", "0"}, "--frames: 0 is not in 1 to 2147483647"},
+        {{"sim", "--frames", "2147483648"}, "--frames: 2147483648 is not in 1 to 2147483647"},
+        {{"sim", "--frames", "1.5"}, "--frames: \"1.5\" is not a whole number (1 to 2147483647)"},
+        {{"sim", "--levels", "-1"}, "--levels: -1 is not in 0 to 2147483647"},
+        {{"sim", "--levels", "many"}, "--levels: \"many\" is not a whole number (0 to 2147483647)"},
+        {{"play", "--seed", "-1"}, "--seed: -1 is not in " + seeds},
+        {{"play", "--frames", "0"}, "--frames: 0 is not in 1 to 2147483647"},
+        {{"play", "--levels", "-1"}, "--levels: -1 is not in 0 to 2147483647"},
+    };
+    for (auto& c : cases) {
+        auto args = c.args;
+        args.insert(args.end(), {"--data-dir", dir.Path().string()});
+        auto r = RunCli(args);
+        EXPECT_EQ(r.code, 2) << c.reason;
+        EXPECT_TRUE(IsOneLine(r.err)) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("000000"), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << "bad usage touches nothing";
+
+    // The ends of each range are values like any other.
+    auto top = RunCli({"sim", "--levels", "0", "--seed", "18446744073709551615", "--frames", "1",
+                       "--data-dir", dir.Path().string()});
+    EXPECT_EQ(top.code, 0) << top.err;
 }

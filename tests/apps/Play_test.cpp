@@ -133,14 +133,17 @@ TEST(Play, ABotPlaysALevelInTheWindowByClicksAndThePicturesShowTheScene)
                           &clicks, &pictures),
               3)
         << r.err;
-    // Tap to play, at least one option and apply per gate, the final move and a claim.
-    EXPECT_GE(clicks, 7) << r.err;
-    EXPECT_EQ(pictures, 4) << r.err;
+    // The privacy panel and the consent form, tap to play, at least one option and apply per
+    // gate, the final move and a claim.
+    EXPECT_GE(clicks, 9) << r.err;
+    EXPECT_EQ(pictures, 7) << r.err << "the two of the start-up, the four of the level and the concept bar after the win";
+    for (const char* startUp : {"startup-privacy.png", "startup-consent.png"})
+        EXPECT_TRUE(FashionDuel::Play::ReadPng(shots / startUp)) << startUp;
 
     // The pictures show what the scene holds at each moment.
     using FashionDuel::Play::Picture;
     std::map<std::string, Picture> picture;
-    for (const char* moment : {"start", "selection", "grading", "result"}) {
+    for (const char* moment : {"start", "selection", "grading", "result", "concept"}) {
         auto p = FashionDuel::Play::ReadPng(shots / (std::string("level1-") + moment + ".png"));
         ASSERT_TRUE(p) << moment;
         EXPECT_GT(p->width, 100);
@@ -158,6 +161,8 @@ TEST(Play, ABotPlaysALevelInTheWindowByClicksAndThePicturesShowTheScene)
         << "the score boards appear";
     EXPECT_GT(differs("start", "result", 200 / 1080.f, 1100 / 1920.f, 680 / 1080.f, 380 / 1920.f), 25)
         << "the claim buttons appear";
+    EXPECT_GT(differs("result", "concept", 240 / 1080.f, 500 / 1920.f, 600 / 1080.f, 600 / 1920.f), 20)
+        << "the concept's outline and bar appear";
     // Each picture is a drawn scene, not an empty window.
     for (auto& [moment, p] : picture) {
         Picture black = p;

@@ -108,6 +108,37 @@ TEST_F(PrefsTest, WrongValuesForTheTypeAreBadUsageAndChangeNothing)
     EXPECT_EQ(Prefs({"get", "n"}).out, "1\n");
 }
 
+TEST_F(PrefsTest, NegativeNumbersAreValuesNotOptions)
+{
+    struct Case
+    {
+        std::vector<std::string> set;
+        const char* key;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {{"set", "low", "-inf", "--float"}, "low", "-inf\n"},
+        {{"set", "--float", "tiny", "-1e-3"}, "tiny", "-0.001\n"},
+        {{"set", "delta", "-5", "--int"}, "delta", "-5\n"},
+        {{"set", "text", "-inf"}, "text", "-inf\n"},
+        {{"set", "-5", "-inf", "--string"}, "-5", "-inf\n"},
+        {{"set", "--int", "--", "minus", "-7"}, "minus", "-7\n"},
+    };
+    for (auto& c : cases) {
+        auto r = Prefs(c.set);
+        EXPECT_EQ(r.code, 0) << c.key << ": " << r.err;
+        EXPECT_EQ(Prefs({"get", c.key}).out, c.printed) << c.key;
+    }
+    // The data directory may still follow, and the type is still checked.
+    auto after = RunCli({"prefs", "set", "late", "-2.5", "--float", "--data-dir", dir.Path().string()});
+    EXPECT_EQ(after.code, 0) << after.err;
+    EXPECT_EQ(Prefs({"get", "late"}).out, "-2.5\n");
+    auto wrong = Prefs({"set", "n", "-inf", "--int"});
+    EXPECT_EQ(wrong.code, 2);
+    EXPECT_NE(wrong.err.find("--int needs a whole number"), std::string::npos) << wrong.err;
+    EXPECT_EQ(Prefs({"delete", "-5"}).code, 0);
+}
+
 TEST_F(PrefsTest, AStoreThatIsNotOneIsAFailureAndLeftAsItIs)
 {
     const std::string bytes = "not a database at all\n";

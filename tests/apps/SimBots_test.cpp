@@ -74,3 +74,20 @@ TEST(SimBots, ProgressSurvivesBetweenRuns)
     ASSERT_EQ(levels.size(), 1u);
     EXPECT_EQ(levels[0]["level"], 1) << "the second run goes on from the saved level";
 }
+
+TEST(SimBots, AFourthWinRevealsTheFirstConceptAndTheBotPlaysItsSuperLevelAtTheSameLevel)
+{
+    TestSupport::TempDir dir;
+    auto r = RunCli({"sim", "--levels", "5", "--bot", "best", "--format", "jsonl", "--data-dir", dir.Path().string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<int> played;
+    for (auto& l : Levels(r.out))
+        played.push_back(l["level"].get<int>());
+    EXPECT_EQ(played, (std::vector<int>{0, 1, 2, 3, 4, 4})) << "the super level does not count as a level passed";
+    auto stored = RunCli({"prefs", "--data-dir", dir.Path().string(), "get", "GameData"});
+    ASSERT_EQ(stored.code, 0) << stored.err;
+    const auto record = nlohmann::json::parse(stored.out);
+    EXPECT_EQ(record["curSuperLevel"], 1);
+    EXPECT_EQ(record["conceptUnlockIndex"], 1);
+    EXPECT_EQ(record["superLevelNumber"], -1) << "cleared once the super level is won";
+}

@@ -55,6 +55,8 @@ Launch PlayOn(const std::filesystem::path& dataDir, int levels)
     EXPECT_NE(session, nullptr) << error;
     if (!session) return launch;
     session->app().Logger().SetEcho(false);
+    // A session keeps only the last few journal lines; this test reads every level start.
+    session->app().Journal().KeepEntries(20000);
     std::ostringstream out;
     while (!session->Done()) session->Step(out);
     for (auto& call : session->app().Journal().Calls("GameAnalytics", "progression"))

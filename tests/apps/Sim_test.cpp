@@ -1,6 +1,9 @@
 #include "CliTestSupport.h"
+#include "platform/engine/ContentPack.h"
+#include "play/Play.h"
 #include "support/TempDir.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -9,13 +12,13 @@
 using TestSupport::IsOneLine;
 using TestSupport::RunCli;
 
-TEST(Sim, LevelsZeroBootsRunsOneSecondAndWritesTheJournalWhenAsked)
+TEST(Sim, LevelsZeroBootsThroughTheSplashRunsOneSecondAndWritesTheJournalWhenAsked)
 {
     TestSupport::TempDir dir;
     auto r = RunCli({"sim", "--levels", "0", "--data-dir", (dir / "data").string(), "--journal",
                      (dir / "journal.jsonl").string()});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out.rfind("summary: 0 levels, 60 frames, 1.000 s simulated, ", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind("summary: 0 levels, ", 0), 0u) << r.out;
     EXPECT_TRUE(std::filesystem::exists(dir / "journal.jsonl"));
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "prefs.sqlite"));
 
@@ -82,4 +85,99 @@ TEST(Sim, ARunOnSavedProgressStartsAtTheSavedLevel)
     }
     const std::vector<std::pair<int, std::string>> expected = {{3, "Level_04"}, {4, "Level_05"}};
     EXPECT_EQ(played, expected) << r.out;
+}
+
+namespace {
+
+/// A copy of the shipped content pack, to point runs at and to break.
+struct ContentCopy
+{
+    TestSupport::TempDir dir;
+    ContentCopy()
+    {
+        std::filesystem::copy(Engine::ContentPack::DefaultRoot(), dir.Path(),
+                              std::filesystem::copy_options::recursive);
+    }
+    void Set(const std::string& name, const char* pointer, nlohmann::json value)
+    {
+        nlohmann::json doc;
+        std::ifstream(dir / (name + ".json")) >> doc;
+        doc[nlohmann::json::json_pointer(pointer)] = std::move(value);
+        std::ofstream(dir / (name + ".json")) << doc.dump(2);
+    }
+};
+
+/// Sets an environment variable for one scope.
+struct ScopedEnv
+{
+    const char* name;
+    ScopedEnv(const char* n, const std::string& value) : name(n) { setenv(name, value.c_str(), 1); }
+    ~ScopedEnv() { unsetenv(name); }
+};
+
+} // namespace
+
+TEST(Sim, ContentDirChoosesThePackAndBeatsTheEnvironment)
+{
+    TestSupport::TempDir data;
+    ContentCopy good, broken;
+    broken.Set("Levels/Level_01", "/levelIcon", 5);
+    const std::string brokenFile = (broken.dir / "Levels/Level_01.json").string();
+
+    auto ok = RunCli({"sim", "--levels", "1", "--content-dir", good.dir.Path().string(), "--data-dir",
+                      (data / "a").string()});
+    EXPECT_EQ(ok.code, 0) << ok.err;
+
+    // A broken level stops the run at once, with the file and the field.
+    auto bad = RunCli({"sim", "--levels", "1", "--content-dir", broken.dir.Path().string(), "--data-dir",
+                       (data / "b").string()});
+    EXPECT_EQ(bad.code, 1);
+    const std::string reason = "fashion-duel sim: Level template 'Level_01' did not load: " + brokenFile +
+                               ": levelIcon: expected a string, found the integer 5\n";
+    ASSERT_GE(bad.err.size(), reason.size()) << bad.err;
+    EXPECT_EQ(bad.err.substr(bad.err.size() - reason.size()), reason) << bad.err;
+    EXPECT_NE(bad.out.find("summary: 0 levels"), std::string::npos) << bad.out;
+
+    ScopedEnv env(Engine::ContentPack::kRootVariable, broken.dir.Path().string());
+    auto fromEnv = RunCli({"sim", "--levels", "1", "--data-dir", (data / "c").string()});
+    EXPECT_EQ(fromEnv.code, 1);
+    EXPECT_NE(fromEnv.err.find(brokenFile + ": levelIcon"), std::string::npos) << fromEnv.err;
+    auto option = RunCli({"sim", "--levels", "1", "--content-dir", good.dir.Path().string(), "--data-dir",
+                          (data / "d").string()});
+    EXPECT_EQ(option.code, 0) << option.err;
+}
+
+TEST(Sim, AContentDirWithoutThePackIsAFailureNamingTheFolder)
+{
+    TestSupport::TempDir dir;
+    std::filesystem::create_directories(dir / "empty");
+    const std::string missing = (dir / "missing").string(), empty = (dir / "empty").string();
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string reason;
+    };
+    std::vector<Case> cases = {
+        {{"sim", "--content-dir", missing},
+         "fashion-duel sim: --content-dir " + missing + ": no such folder\n"},
+        {{"sim", "--content-dir", empty},
+         "fashion-duel sim: --content-dir " + empty +
+             ": not a content folder (it has no Gameplay/Scene.json)\n"},
+    };
+    // Without a window play fails before it looks at the content.
+    if (FashionDuel::HasWindow())
+        cases.push_back({{"play", "--content-dir", missing},
+                         "fashion-duel play: --content-dir " + missing + ": no such folder\n"});
+    for (auto& c : cases) {
+        auto args = c.args;
+        args.insert(args.end(), {"--levels", "0", "--data-dir", (dir / "data").string()});
+        auto r = RunCli(args);
+        EXPECT_EQ(r.code, 1) << c.reason;
+        EXPECT_EQ(r.err, c.reason);
+        EXPECT_EQ(r.out, "");
+    }
+    ScopedEnv env(Engine::ContentPack::kRootVariable, missing);
+    EXPECT_EQ(RunCli({"sim", "--levels", "0", "--data-dir", (dir / "data").string()}).err,
+              "fashion-duel sim: FASHION_DUEL_CONTENT=" + missing + ": no such folder\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "data")) << "a wrong content folder touches no data";
 }

@@ -2,7 +2,14 @@
 
 #include "game/core/GameConstants.h"
 #include "game/core/GameManager.h"
+#include "game/core/SuperLevelVCManager.h"
+#include "game/ui/CustomizationManager.h"
+#include "game/ui/NewConceptUnlock.h"
 #include "game/ui/UiManager.h"
+#include "monetization/consent/PrivacyPolicyPanel.h"
+#include "platform/engine/Application.h"
+#include "platform/partners/Partners.h"
+#include "platform/sandbox/SandboxUmp.h"
 
 #include <fmt/format.h>
 
@@ -12,6 +19,25 @@ namespace {
 /// Frames each moment stays on screen before its picture: past the loading curtain, the
 /// options' pictures, the boards' first counts, the result panel's entrance.
 constexpr std::array<int, KeyMoments::kNames.size()> kSettleFrames{30, 15, 60, 10};
+constexpr int kStartUpSettleFrames = 10;
+
+bool PrivacyPanelShown()
+{
+    for (auto* panel : Engine::FindAll<Monetization::Runtime::Consent::PrivacyPolicyPanel>())
+        if (panel->m_Canvas && panel->m_Canvas->activeInHierarchy()) return true;
+    return false;
+}
+
+bool ConsentFormShown()
+{
+    auto* ump = dynamic_cast<Sandbox::SandboxUmp*>(&Partners::Get<Partners::IUmp>());
+    const auto* form = ump ? ump->VisibleForm() : nullptr;
+    return form && form->name() == Sandbox::SandboxUmp::kConsentFormName && form->activeInHierarchy();
+}
+
+/// Past the tab tweens; the bar on its way (before a person presses on); the reveal; the
+/// guide's entrance.
+constexpr std::array<int, KeyMoments::kOnceNames.size()> kOnceSettleFrames{20, 20, 10, 10};
 
 bool Shown(const Engine::Ref<Engine::GameObject>& o)
 {
@@ -21,11 +47,34 @@ bool Shown(const Engine::Ref<Engine::GameObject>& o)
 
 std::string KeyMoment::FileName() const
 {
+    if (level == 0) return fmt::format("startup-{}.png", name);
     return fmt::format("level{}-{}.png", level, name);
+}
+
+std::optional<KeyMoment> KeyMoments::ObserveEvent()
+{
+    SuperLevelVCManager* event = SuperLevelVCManager::Instance();
+    if (!event) return std::nullopt;
+    if (event_.Get() != event) {
+        event_ = event;
+        eventTaken_ = false;
+    }
+    if (eventTaken_ || !Shown(event->newBattleBtn)) return std::nullopt;
+    eventTaken_ = true;
+    return KeyMoment{"event", GameConstants::Instance().selectedLevel};
 }
 
 std::optional<KeyMoment> KeyMoments::Observe()
 {
+    const std::array<bool, kStartUpNames.size()> startUp{PrivacyPanelShown(), ConsentFormShown()};
+    for (std::size_t i = 0; i < kStartUpNames.size(); ++i) {
+        startUpFrames_[i] = startUp[i] ? startUpFrames_[i] + 1 : 0;
+        if (!startUpTaken_[i] && startUpFrames_[i] >= kStartUpSettleFrames) {
+            startUpTaken_[i] = true;
+            return KeyMoment{kStartUpNames[i], 0};
+        }
+    }
+    if (auto moment = ObserveEvent()) return moment;
     UiManager* ui = UiManager::Instance();
     if (!ui) return std::nullopt;
     if (scene_.Get() != ui) {
@@ -41,7 +90,25 @@ std::optional<KeyMoment> KeyMoments::Observe()
         Shown(ui->scoreBoardsPanel),
         Shown(ui->winPanel) || Shown(ui->failPanel),
     };
+    const auto* customization = Engine::FindFirst<CustomizationManager>();
+    const auto* conceptPanel =
+        ui->conceptUnlockPanel ? ui->conceptUnlockPanel->GetComponent<NewConceptUnlock>() : nullptr;
+    const bool conceptShown = Shown(ui->conceptUnlockPanel) && conceptPanel;
+    const bool revealed = conceptShown && Shown(conceptPanel->nextBtn);
+    const std::array<bool, kOnceNames.size()> once{
+        customization && customization->isActiveAndEnabled(),
+        conceptShown && !revealed,
+        revealed,
+        Shown(ui->modelGauidePanel),
+    };
     std::optional<KeyMoment> moment;
+    for (std::size_t i = 0; i < kOnceNames.size(); ++i) {
+        onceFrames_[i] = once[i] ? onceFrames_[i] + 1 : 0;
+        if (!moment && !onceTaken_[i] && onceFrames_[i] >= kOnceSettleFrames[i]) {
+            onceTaken_[i] = true;
+            moment = KeyMoment{kOnceNames[i], GameConstants::Instance().selectedLevel + 1};
+        }
+    }
     for (std::size_t i = 0; i < kNames.size(); ++i) {
         shownFrames_[i] = now[i] ? shownFrames_[i] + 1 : 0;
         if (!moment && !taken_[i] && shownFrames_[i] >= kSettleFrames[i]) {

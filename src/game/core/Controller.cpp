@@ -330,7 +330,10 @@ void Controller::HitOpponentAI()
         analytics.NewProgressionEvent(Partners::GAProgressionStatus::Fail, "Level_" + std::to_string(level));
     }
     CustomHapticsManager::DOHaptics(HapticTypes::HeavyImpact);
-    if (P) GameConstants::Instance().earnedCoinslastMatch += P->totalScore;
+    if (P) {
+        auto& stars = GameConstants::Instance().earnedCoinslastMatch;
+        stars = GameConstants::SaturatingAdd(stars, P->totalScore);
+    }
 }
 
 void Controller::EnableMultiplier()

@@ -4,6 +4,8 @@ namespace Engine {
 struct Scene;
 }
 
-/// The "Event" scene: the ranking event's own screen, reached every few levels. It shows
-/// the player's stars and a leave button back to the catwalk.
+/// The "Event" scene: the ranking ladder of content/Event/Ladder.json (opponents with their
+/// star counts, the player's marker, the crowns, the leave button "LeaveButton" after 5 s)
+/// and the dress-up panel of MetaManager. Malformed ladder content is a ContentError
+/// naming the file and the field.
 void BuildEventScene(Engine::Scene& scene);

@@ -5,6 +5,7 @@
 #include "platform/engine/Log.h"
 
 #include <algorithm>
+#include <climits>
 #include <fmt/format.h>
 #include <memory>
 #include <set>
@@ -88,6 +89,20 @@ std::vector<bool> GameConstants::FirstOnly(int count)
     std::vector<bool> flags(static_cast<std::size_t>(count), false);
     flags[0] = true;
     return flags;
+}
+
+int GameConstants::SaturatingAdd(int a, int b)
+{
+    int sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? INT_MAX : INT_MIN;
+}
+
+int GameConstants::SaturatingMul(int a, int b)
+{
+    int product = 0;
+    if (!__builtin_mul_overflow(a, b, &product)) return product;
+    return (a > 0) == (b > 0) ? INT_MAX : INT_MIN;
 }
 
 GameConstants& GameConstants::Instance()

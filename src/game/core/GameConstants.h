@@ -31,6 +31,10 @@ public:
     static constexpr int kAnimationCount = 12;
     static constexpr int kPremiumModleCount = 4;
     static constexpr int kFinalActionCount = 4;
+    /// The largest level, upgrade level or event count that a stored document may hold:
+    /// beyond any play, and far enough below the int limit that the level flow's
+    /// increments never wrap. Coin totals may reach the int limit; their sums saturate.
+    static constexpr int kMaxCount = 1'000'000'000;
 
     // Saved fields, in the order of the saved document.
     int previousSelectedModle = 0;
@@ -105,6 +109,10 @@ public:
     void SetUnlockedModle(int index, bool value);
     void SetUnlockAnimation(int index, bool value);
     void SetFinalActionUnlocked(int index, bool value);
+
+    /// Arithmetic on stored numbers: stops at the int limits instead of wrapping.
+    static int SaturatingAdd(int a, int b);
+    static int SaturatingMul(int a, int b);
 
 private:
     static std::vector<bool> FirstOnly(int count);

@@ -3,6 +3,7 @@
 #include "game/core/AiPlayerController.h"
 #include "game/core/CameraManager.h"
 #include "game/core/EventScene.h"
+#include "game/ui/HapticManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/GateTrigger.h"
 #include "game/core/LevelData.h"
@@ -11,7 +12,9 @@
 #include "game/tuning/GadsmeManager.h"
 #include "game/tuning/MyAdsManager.h"
 #include "game/ui/BattleEndingUi.h"
+#include "game/ui/CustomizationUi.h"
 #include "game/ui/GameplayUi.h"
+#include "game/ui/SplashScene.h"
 #include "game/ui/UiManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Audio.h"
@@ -26,67 +29,47 @@
 namespace {
 
 using Engine::GameObject;
+using Engine::ContentReader;
 using Engine::Vec3;
-using nlohmann::json;
 
-/// Reads designer values, naming the file and the field when one is missing or mistyped.
-struct Reader
+ContentReader Open(std::string_view name)
 {
-    const json& doc;
-    std::string file;
-
-    const json& At(const json& j, std::string_view path) const
-    {
-        const json* node = &j;
-        std::size_t from = 0;
-        while (from <= path.size()) {
-            auto dot = path.find('.', from);
-            auto key = path.substr(from, dot == std::string_view::npos ? std::string_view::npos : dot - from);
-            if (!node->is_object() || !node->contains(key))
-                throw Engine::ContentError(fmt::format("{}: {}: missing", file, path));
-            node = &(*node)[std::string(key)];
-            if (dot == std::string_view::npos) break;
-            from = dot + 1;
-        }
-        return *node;
-    }
-    template <class T>
-    T Get(std::string_view path) const
-    {
-        try {
-            return At(doc, path).get<T>();
-        } catch (const json::type_error&) {
-            throw Engine::ContentError(fmt::format("{}: {}: of the wrong type", file, path));
-        }
-    }
-    Vec3 GetVec3(std::string_view path) const
-    {
-        auto v = Get<std::vector<float>>(path);
-        if (v.size() != 3) throw Engine::ContentError(fmt::format("{}: {}: expected three numbers", file, path));
-        return {v[0], v[1], v[2]};
-    }
-    Engine::AudioClip Clip(std::string_view path) const
-    {
-        return {Get<std::string>(std::string(path) + ".name"), Get<float>(std::string(path) + ".length")};
-    }
-};
-
-Reader Open(std::string_view name)
-{
-    auto& content = Engine::Application::Current().Content();
-    return {content.Load(name), content.PathOf(name).string()};
+    return ContentReader::Of(Engine::Application::Current().Content(), name);
 }
 
-Engine::Color ColorFrom(const std::vector<float>& v)
+Vec3 Vec3From(const ContentReader& r, std::string_view field)
 {
-    return {v.size() > 0 ? v[0] : 1, v.size() > 1 ? v[1] : 1, v.size() > 2 ? v[2] : 1, v.size() > 3 ? v[3] : 1};
+    const auto v = r.Required<std::vector<float>>(field);
+    if (v.size() != 3) r.Field(field).Fail(fmt::format("expected three numbers, found {}", v.size()));
+    return {v[0], v[1], v[2]};
 }
 
-Engine::FogMode FogModeFrom(const std::string& name)
+/// The clip of `sounds.<sound>` in the scene layout.
+Engine::AudioClip Clip(const ContentReader& layout, std::string_view sound)
 {
+    const auto r = layout.Field("sounds").Field(sound);
+    Engine::AudioClip clip{r.Required<std::string>("name"), r.Required<float>("length")};
+    if (!(clip.length >= 0)) r.Field("length").Fail("expected seconds, 0 or more");
+    return clip;
+}
+
+/// Red, green, blue and an optional alpha (opaque when left out).
+Engine::Color ColorFrom(const ContentReader& r, std::string_view field)
+{
+    const auto v = r.Required<std::vector<float>>(field);
+    if (v.size() < 3 || v.size() > 4)
+        r.Field(field).Fail(fmt::format("expected three or four numbers (red, green, blue, alpha), found {}", v.size()));
+    return {v[0], v[1], v[2], v.size() > 3 ? v[3] : 1};
+}
+
+Engine::FogMode FogModeFrom(const ContentReader& r, std::string_view field)
+{
+    const auto name = r.Required<std::string>(field);
+    if (name == "Linear") return Engine::FogMode::Linear;
     if (name == "Exponential") return Engine::FogMode::Exponential;
     if (name == "ExponentialSquared") return Engine::FogMode::ExponentialSquared;
-    return Engine::FogMode::Linear;
+    r.Field(field).Fail(
+        fmt::format("expected \"Linear\", \"Exponential\" or \"ExponentialSquared\", found \"{}\"", name));
 }
 
 GameObject& Make(std::string name, GameObject* parent = nullptr, Vec3 at = {}, bool active = true)
@@ -114,30 +97,32 @@ GateTrigger& Trigger(std::string name, GameObject* parent, float x, float z)
     return o.AddComponent<GateTrigger>();
 }
 
-Engine::VirtualCamera& Vcam(std::string name, GameObject* parent, const Reader& r, const std::string& key, bool active)
+Engine::VirtualCamera& Vcam(std::string name, GameObject* parent, const ContentReader& layout, std::string_view key,
+                            bool active)
 {
     GameObject& o = Make(std::move(name), parent, {}, active);
     auto& cam = o.AddComponent<Engine::VirtualCamera>();
-    const std::string base = "cameras." + key;
-    if (r.At(r.doc, base).contains("position")) o.localPosition = r.GetVec3(base + ".position");
-    if (r.At(r.doc, base).contains("offset")) cam.followOffset = r.GetVec3(base + ".offset");
-    cam.priority = r.Get<int>(base + ".priority");
+    const auto r = layout.Field("cameras").Field(key);
+    if (r.Has("position")) o.localPosition = Vec3From(r, "position");
+    if (r.Has("offset")) cam.followOffset = Vec3From(r, "offset");
+    cam.priority = r.Required<int>("priority");
     return cam;
 }
 
 /// One contestant with its name label, score bar, grading display, close-up camera,
 /// dress effect and hand-held items.
 template <class T>
-T& Contestant(std::string name, float laneX, const Reader& r, LevelData& levelData, const std::vector<std::string>& itemNames)
+T& Contestant(std::string name, float laneX, float startZ, const ContentReader& r, LevelData& levelData,
+               const std::vector<std::string>& itemNames)
 {
-    GameObject& root = Make(std::move(name), nullptr, {laneX, 0, r.Get<float>("catwalk.startZ")});
+    GameObject& root = Make(std::move(name), nullptr, {laneX, 0, startZ});
     root.AddComponent<Engine::Collider>().size = {0.8f, 1.8f, 0.8f};
     // Fields are bound before the controller wakes, as a scene file would have them.
     root.SetActive(false);
     auto& c = root.AddComponent<T>();
     c.levelsData = &levelData;
-    c.playerMoveSpeed = r.GetVec3("playerMoveSpeed");
-    c.hitSound = r.Clip("sounds.hitSound");
+    c.playerMoveSpeed = Vec3From(r, "playerMoveSpeed");
+    c.hitSound = Clip(r, "hitSound");
     c.playerParent = &Make("PlayerParent", &root);
     c.nameText = &Label("NameText", &root, "", false);
     GameObject& bar = Make("ScoreBar", &root, {0, 2.6f, 0}, false);
@@ -165,14 +150,30 @@ T& Contestant(std::string name, float laneX, const Reader& r, LevelData& levelDa
     return c;
 }
 
-} // namespace
-
-void BuildGameplayScene(Engine::Scene&)
+void Build()
 {
-    const Reader layout = Open("Gameplay/Scene");
-    const Reader backdrops = Open("Gameplay/Backdrops");
-    const Reader names = Open("Gameplay/Names");
-    const auto itemNames = layout.Get<std::vector<std::string>>("spacialItemNames");
+    const ContentReader layout = Open("Gameplay/Scene");
+    const ContentReader backdrops = Open("Gameplay/Backdrops");
+    const ContentReader names = Open("Gameplay/Names");
+    const auto itemNames = layout.Required<std::vector<std::string>>("spacialItemNames");
+    const auto levelNames = layout.Field("levelPrefabNames");
+    const auto levelPrefabNames = levelNames.As<std::vector<std::string>>();
+    if (levelPrefabNames.empty()) levelNames.Fail("expected the names of the level templates, found none");
+    const auto levelIndex = layout.Field("levelIndex");
+    if (const int index = levelIndex.As<int>(); index < 0 || index >= static_cast<int>(levelPrefabNames.size()))
+        levelIndex.Fail(fmt::format("expected an index of levelPrefabNames, 0 to {}, found {}",
+                                    levelPrefabNames.size() - 1, index));
+    const ContentReader catwalkContent = layout.Field("catwalk");
+    const auto gates = catwalkContent.Field("gateZ");
+    const auto gateZ = gates.As<std::vector<float>>();
+    // One gate per garment slot, in walking order: the selection panel dresses slot k at gate k.
+    if (gateZ.size() != static_cast<std::size_t>(Controller::kSlots))
+        gates.Fail(fmt::format("expected {} gate positions, one per garment slot, found {}", Controller::kSlots,
+                               gateZ.size()));
+    for (std::size_t g = 1; g < gateZ.size(); ++g)
+        if (!(gateZ[g] > gateZ[g - 1]))
+            gates.Elements()[g].Fail(fmt::format("expected a position past the gate before ({}), found {}",
+                                                 gateZ[g - 1], gateZ[g]));
 
     // Cameras.
     GameObject& mainCamObject = Make("Main Camera", nullptr, {0, 3, -6});
@@ -187,20 +188,20 @@ void BuildGameplayScene(Engine::Scene&)
     // Backdrops: geometry and particles stay hidden until a level shows them.
     GameObject& environment = Make("Environment");
     auto& levelData = Make("LevelData").AddComponent<LevelData>();
-    const auto settings = backdrops.Get<std::vector<json>>("levelBgSetting");
-    for (std::size_t i = 0; i < settings.size(); ++i) {
-        const Reader s{settings[i], fmt::format("{} levelBgSetting[{}]", backdrops.file, i)};
+    const auto settings = backdrops.Elements("levelBgSetting");
+    if (settings.empty()) backdrops.Field("levelBgSetting").Fail("expected at least one backdrop");
+    for (auto& s : settings) {
         EnvironmentSettings e;
-        e.settingName = s.Get<std::string>("settingName");
-        e.bgEnvironment = &Make(s.Get<std::string>("bgEnvironment"), &environment, {}, false);
-        e.skybox = s.Get<std::string>("skybox");
-        e.fogColor = ColorFrom(s.Get<std::vector<float>>("fogColor"));
-        e.fogStartValue = s.Get<float>("fogStartValue");
-        e.fogEndValue = s.Get<float>("fogEndValue");
-        e.fogDensity = s.Get<float>("fogDensity");
-        e._fogMode = FogModeFrom(s.Get<std::string>("fogMode"));
-        if (!settings[i]["bgParticals"].is_null()) {
-            GameObject& fx = Make(s.Get<std::string>("bgParticals"), &environment, {}, false);
+        e.settingName = s.Required<std::string>("settingName");
+        e.bgEnvironment = &Make(s.Required<std::string>("bgEnvironment"), &environment, {}, false);
+        e.skybox = s.Required<std::string>("skybox");
+        e.fogColor = ColorFrom(s, "fogColor");
+        e.fogStartValue = s.Required<float>("fogStartValue");
+        e.fogEndValue = s.Required<float>("fogEndValue");
+        e.fogDensity = s.Required<float>("fogDensity");
+        e._fogMode = FogModeFrom(s, "fogMode");
+        if (s.Has("bgParticals")) {
+            GameObject& fx = Make(s.Required<std::string>("bgParticals"), &environment, {}, false);
             auto& ps = fx.AddComponent<Engine::ParticleSystem>();
             ps.looping = true;
             ps.playOnAwake = true;
@@ -208,21 +209,21 @@ void BuildGameplayScene(Engine::Scene&)
         }
         levelData.levelBgSetting.push_back(std::move(e));
     }
-    levelData.level.resize(layout.Get<std::vector<std::string>>("levelPrefabNames").size());
+    levelData.level.resize(levelPrefabNames.size());
 
     // Sounds: the persistent manager keeps the first scene's sources.
     if (!SoundsManager::InstanceIfAlive()) {
         GameObject& soundsObject = Make("SoundsManager");
         soundsObject.AddComponent<Engine::AudioSource>();
         auto& music = Make("BgMusic", &soundsObject).AddComponent<Engine::AudioSource>();
-        music.clip = layout.Clip("sounds.bgMusic");
+        music.clip = Clip(layout, "bgMusic");
         music.loop = true;
         auto& sounds = soundsObject.AddComponent<SoundsManager>();
         sounds.audiosource = soundsObject.GetComponent<Engine::AudioSource>();
         sounds.bgMusic = &music;
-        sounds.winClip = layout.Clip("sounds.winClip");
-        sounds.failClip = layout.Clip("sounds.failClip");
-        sounds.battleEndClip = layout.Clip("sounds.battleEndClip");
+        sounds.winClip = Clip(layout, "winClip");
+        sounds.failClip = Clip(layout, "failClip");
+        sounds.battleEndClip = Clip(layout, "battleEndClip");
     }
 
     // The level controller, bound before it wakes.
@@ -230,25 +231,24 @@ void BuildGameplayScene(Engine::Scene&)
     gmObject.SetActive(false);
     auto& gm = gmObject.AddComponent<GameManager>();
     gm.mainCam = &mainCam;
-    gm.testingLevel = layout.Get<bool>("testingLevel");
-    gm.levelIndex = layout.Get<int>("levelIndex");
-    gm.aiNames = names.Get<std::vector<std::string>>("aiNames");
-    gm.levelPrefabNames = layout.Get<std::vector<std::string>>("levelPrefabNames");
+    gm.testingLevel = layout.Required<bool>("testingLevel");
+    gm.levelIndex = levelIndex.As<int>();
+    gm.aiNames = names.Required<std::vector<std::string>>("aiNames");
+    gm.levelPrefabNames = levelPrefabNames;
     gm.gadsmeAds = &Make("GadsmeAds", nullptr, {}, false);
-    gm.ConfettiParticals = &Make("ConfettiParticals", nullptr, {0, 3, layout.Get<float>("catwalk.fightZ")}, false);
+    gm.ConfettiParticals = &Make("ConfettiParticals", nullptr, {0, 3, catwalkContent.Required<float>("fightZ")}, false);
     gm.ConfettiParticals->AddComponent<Engine::ParticleSystem>().playOnAwake = true;
 
     // Catwalk: gate sets and special-item pickups.
     GameObject& catwalk = Make("Catwalk");
-    const auto gateZ = layout.Get<std::vector<float>>("catwalk.gateZ");
-    const float playerX = layout.Get<float>("catwalk.playerLaneX");
-    const float aiX = layout.Get<float>("catwalk.aiLaneX");
-    gm.top = &Make("top", &catwalk, {0, 0, gateZ.size() > 0 ? gateZ[0] : 0}, false);
-    gm.dress = &Make("dress", &catwalk, {0, 0, gateZ.size() > 0 ? gateZ[0] : 0}, false);
-    gm.pyjama = &Make("pyjama", &catwalk, {0, 0, gateZ.size() > 1 ? gateZ[1] : 0}, false);
-    gm.accessory = &Make("accessory", &catwalk, {0, 0, gateZ.size() > 1 ? gateZ[1] : 0}, false);
+    const float playerX = catwalkContent.Required<float>("playerLaneX");
+    const float aiX = catwalkContent.Required<float>("aiLaneX");
+    gm.top = &Make("top", &catwalk, {0, 0, gateZ[0]}, false);
+    gm.dress = &Make("dress", &catwalk, {0, 0, gateZ[0]}, false);
+    gm.pyjama = &Make("pyjama", &catwalk, {0, 0, gateZ[1]}, false);
+    gm.accessory = &Make("accessory", &catwalk, {0, 0, gateZ[1]}, false);
     for (std::size_t g = 2; g < gateZ.size(); ++g) Make(g == 2 ? "hair" : "shoes", &catwalk, {0, 0, gateZ[g]});
-    GameObject& itemArea = Make("SpacialItemArea", &catwalk, {playerX, 0, layout.Get<float>("catwalk.spacialItemZ")});
+    GameObject& itemArea = Make("SpacialItemArea", &catwalk, {playerX, 0, catwalkContent.Required<float>("spacialItemZ")});
     GameObject& pickups = Make("Pickups", &itemArea);
     for (auto& item : itemNames) gm.spacialItems.emplace_back(&Make(item, &pickups, {}, false));
 
@@ -257,8 +257,9 @@ void BuildGameplayScene(Engine::Scene&)
     UiManager& ui = BuildGameplayUi(canvas);
 
     // Contestants.
-    auto& player = Contestant<PlayerControler>("Player", playerX, layout, levelData, itemNames);
-    auto& ai = Contestant<AiPlayerController>("AiPlayer", aiX, layout, levelData, itemNames);
+    const float startZ = catwalkContent.Required<float>("startZ");
+    auto& player = Contestant<PlayerControler>("Player", playerX, startZ, layout, levelData, itemNames);
+    auto& ai = Contestant<AiPlayerController>("AiPlayer", aiX, startZ, layout, levelData, itemNames);
     gm.player = &player;
     gm.aiPlayer1 = &ai;
 
@@ -275,7 +276,7 @@ void BuildGameplayScene(Engine::Scene&)
     // Trigger volumes on the player's lane, bound to the flow.
     Engine::Ref<GameManager> gmRef(&gm);
     Engine::Ref<UiManager> uiRef(&ui);
-    Trigger("AiSelectionTrigger", &catwalk, playerX, layout.Get<float>("catwalk.aiSelectionZ"))
+    Trigger("AiSelectionTrigger", &catwalk, playerX, catwalkContent.Required<float>("aiSelectionZ"))
         .onTriggerEnter.Subscribe([gmRef] {
             if (gmRef) gmRef->AiSelectionStart();
         });
@@ -295,8 +296,8 @@ void BuildGameplayScene(Engine::Scene&)
         if (walking()) uiRef->ActivateSpacialItemPanel();
     });
     // The perfect-dress offer, once the last gate's panel has closed and before the end.
-    const float endZ = layout.Get<float>("catwalk.endZ");
-    const float perfectDressZ = gateZ.empty() ? endZ : gateZ.back() + (endZ - gateZ.back()) * 0.75f;
+    const float endZ = catwalkContent.Required<float>("endZ");
+    const float perfectDressZ = gateZ.back() + (endZ - gateZ.back()) * 0.75f;
     Trigger("PerfectDressTrigger", &catwalk, playerX, perfectDressZ).onTriggerEnter.Subscribe([=] {
         if (walking()) uiRef->ActivatePerfectDressPanel();
     });
@@ -306,11 +307,29 @@ void BuildGameplayScene(Engine::Scene&)
 
     BuildBattleEndingUi(canvas, ui);
 
+    // Under the inactive manager, so that the asset is named before the presets load.
+    Engine::CreateGameObject("HapticManager", &gmObject).AddComponent<HapticManager>().jsonFile = "Haptics/HapticPresets";
+
     gmObject.SetActive(true);
+}
+
+} // namespace
+
+void BuildGameplayScene(Engine::Scene&)
+{
+    try {
+        Build();
+    } catch (const Engine::ContentError& e) {
+        // The scene manager logs it; a headless run stops on it.
+        Engine::Application::Current().Content().NoteProblem(fmt::format("Scene 'Gameplay' did not build: {}", e.what()));
+        throw;
+    }
 }
 
 void RegisterGameScenes(Engine::SceneManager& scenes)
 {
+    scenes.Register("Splash", BuildSplashScene);
     scenes.Register("Gameplay", BuildGameplayScene);
     scenes.Register("Event", BuildEventScene);
+    scenes.Register("Customization", BuildCustomizationScene);
 }

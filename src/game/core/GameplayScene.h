@@ -10,5 +10,5 @@ class SceneManager;
 /// both contestants, the cameras, the backdrops, the sounds and the UI objects.
 void BuildGameplayScene(Engine::Scene& scene);
 
-/// Registers the game's scenes in build order.
+/// Registers the game's scenes in build order: "Splash" first, then "Gameplay" and "Event".
 void RegisterGameScenes(Engine::SceneManager& scenes);

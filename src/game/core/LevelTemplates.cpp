@@ -15,15 +15,26 @@ struct TemplateCache
 const char* const kOptionNames[3] = {"OptionA", "OptionB", "OptionC"};
 constexpr const char* kContestantController = "Contestant";
 
-/// Reads a member, turning a missing or mistyped one into an error naming file and field.
-template <class T>
-T Field(const nlohmann::json& j, const std::string& file, const std::string& field)
+/// The grade is the last letter of a garment's name; grading counts nothing for any other.
+constexpr std::string_view kGrades = "abcg";
+
+std::string GarmentName(const Engine::ContentReader& r)
 {
-    try {
-        return j.at(field).get<T>();
-    } catch (const nlohmann::json::exception&) {
-        throw Engine::ContentError(fmt::format("{}: {}: missing or of the wrong type", file, field));
-    }
+    auto name = r.As<std::string>();
+    if (name.empty() || kGrades.find(name.back()) == std::string_view::npos)
+        r.Fail(fmt::format("expected a garment name ending in its grade letter (a, b, c or g), found \"{}\"", name));
+    return name;
+}
+
+/// Exactly `count` garments, each named with its grade.
+std::vector<std::string> Garments(const Engine::ContentReader& list, std::size_t count)
+{
+    const auto elements = list.Elements();
+    if (elements.size() != count)
+        list.Fail(fmt::format("expected {} garments, one per slot, found {}", count, elements.size()));
+    std::vector<std::string> out;
+    for (auto& element : elements) out.push_back(GarmentName(element));
+    return out;
 }
 
 /// The contestants' state machine is the content pack's "Animators/Contestant".
@@ -53,11 +64,8 @@ Engine::GameObject* Build(std::string_view name)
 Engine::GameObject* Fill(Engine::GameObject& root, std::string_view name)
 {
     auto& content = Engine::Application::Current().Content();
-    const std::string levelFile = "Levels/" + std::string(name);
-    const nlohmann::json& level = content.Load(levelFile);
-    const std::string levelPath = content.PathOf(levelFile).string();
-    const nlohmann::json& basesDoc = content.Load("Models/Bases");
-    const std::string basesPath = content.PathOf("Models/Bases").string();
+    const auto level = Engine::ContentReader::Of(content, "Levels/" + std::string(name));
+    const auto basesDoc = Engine::ContentReader::Of(content, "Models/Bases");
 
     auto& world = Engine::CurrentWorld();
     auto& props = root.AddComponent<PlayerProperties>();
@@ -68,28 +76,24 @@ Engine::GameObject* Fill(Engine::GameObject& root, std::string_view name)
     props.playerAnimator = &animator;
 
     Engine::GameObject& bases = world.Create("Bases", &root);
-    const auto baseList = Field<std::vector<nlohmann::json>>(basesDoc, basesPath, "bases");
+    const auto baseList = basesDoc.Elements("bases");
     if (baseList.size() != PlayerProperties::kBaseCount)
-        throw Engine::ContentError(fmt::format("{}: bases: expected {} base models, found {}", basesPath,
-                                               PlayerProperties::kBaseCount, baseList.size()));
-    for (std::size_t i = 0; i < baseList.size(); ++i) {
-        const std::string field = fmt::format("bases[{}]", i);
-        Engine::GameObject& base = world.Create(Field<std::string>(baseList[i], basesPath, "name"), &bases);
+        basesDoc.Field("bases").Fail(
+            fmt::format("expected {} base models, found {}", PlayerProperties::kBaseCount, baseList.size()));
+    for (auto& entry : baseList) {
+        Engine::GameObject& base = world.Create(entry.Required<std::string>("name"), &bases);
         base.SetActive(false);
-        const auto garments = Field<std::vector<std::string>>(baseList[i], basesPath, "garments");
-        if (garments.size() != PlayerProperties::kSlots)
-            throw Engine::ContentError(fmt::format("{}: {}.garments: expected 4 garments", basesPath, field));
-        for (auto& g : garments) world.Create(g, &base);
+        for (auto& g : Garments(entry.Field("garments"), PlayerProperties::kSlots)) world.Create(g, &base);
         props.bases.emplace_back(&base);
     }
 
     Engine::GameObject& choices = world.Create("Choices", &root);
-    const auto options = Field<std::vector<std::vector<std::string>>>(level, levelPath, "options");
-    if (options.size() != 3)
-        throw Engine::ContentError(fmt::format("{}: options: expected 3 options, found {}", levelPath, options.size()));
-    for (std::size_t c = 0; c < options.size(); ++c) {
-        if (options[c].size() != PlayerProperties::kSlots)
-            throw Engine::ContentError(fmt::format("{}: options[{}]: expected 4 garments", levelPath, c));
+    const auto optionList = level.Elements("options");
+    if (optionList.size() != 3)
+        level.Field("options").Fail(fmt::format("expected 3 options, found {}", optionList.size()));
+    std::vector<std::vector<std::string>> options;
+    for (std::size_t c = 0; c < optionList.size(); ++c) {
+        options.push_back(Garments(optionList[c], PlayerProperties::kSlots));
         Engine::GameObject& option = world.Create(kOptionNames[c], &choices);
         for (auto& g : options[c]) world.Create(g, &option).SetActive(false);
         props.level.Choice.emplace_back(&option);
@@ -101,15 +105,22 @@ Engine::GameObject* Fill(Engine::GameObject& root, std::string_view name)
         props.uiRenders.optionC.push_back("btn_" + options[2][static_cast<std::size_t>(slot)]);
     }
 
-    props.level.name = Field<std::string>(level, levelPath, "title");
-    props.level.levelIcon = level.value("levelIcon", std::string{});
-    props.level.bgSettingIndex = Field<int>(level, levelPath, "bgSettingIndex");
-    props.level.accessory = Field<bool>(level, levelPath, "accessory");
-    const auto item = level.value("spacialItem", std::string("none"));
+    props.level.name = level.Required<std::string>("title");
+    props.level.levelIcon = level.Optional<std::string>("levelIcon", {});
+    // The index picks one of the scene's backdrops; any other leaves the level without its sky.
+    const auto backdrops = Engine::ContentReader::Of(content, "Gameplay/Backdrops");
+    const auto backdropCount = backdrops.Elements("levelBgSetting").size();
+    const auto bgSettingIndex = level.Field("bgSettingIndex");
+    props.level.bgSettingIndex = bgSettingIndex.As<int>();
+    if (props.level.bgSettingIndex < 0 || static_cast<std::size_t>(props.level.bgSettingIndex) >= backdropCount)
+        bgSettingIndex.Fail(fmt::format("expected the index of one of the {} backdrops of {} (from 0), found {}",
+                                        backdropCount, backdrops.File(), props.level.bgSettingIndex));
+    props.level.accessory = level.Required<bool>("accessory");
+    const auto item = level.Optional<std::string>("spacialItem", "none");
     auto parsed = SpacialItemFromName(item);
-    if (!parsed) throw Engine::ContentError(fmt::format("{}: spacialItem: unknown item '{}'", levelPath, item));
+    if (!parsed) level.Field("spacialItem").Fail(fmt::format("unknown item \"{}\"", item));
     props.level.spacialItem = *parsed;
-    props.change_aiAnimatorController = level.value("change_aiAnimatorController", false);
+    props.change_aiAnimatorController = level.Optional<bool>("change_aiAnimatorController", false);
     return &root;
 }
 } // namespace
@@ -127,7 +138,9 @@ Engine::GameObject* LevelTemplates::Load(std::string_view name)
         cache.prototypes[std::string(name)] = prototype;
         return prototype;
     } catch (const Engine::ContentError& e) {
-        Engine::Debug::LogError(fmt::format("Level template '{}' did not load: {}", name, e.what()));
+        const std::string problem = fmt::format("Level template '{}' did not load: {}", name, e.what());
+        Engine::Debug::LogError(problem);
+        Engine::Application::Current().Content().NoteProblem(problem);
         return nullptr;
     }
 }

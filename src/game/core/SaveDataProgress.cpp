@@ -3,6 +3,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -10,11 +11,11 @@
 #include <fmt/format.h>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 namespace {
 
 using Json = nlohmann::json;
-using OrderedJson = nlohmann::ordered_json;
 
 struct SaveDataProgressState
 {
@@ -26,113 +27,190 @@ Engine::KeyValueStore& Store()
     return Engine::Application::Current().Store();
 }
 
-/// Every saved member, in the order of the document: the one list both directions use.
+/// The values a stored number may take; one outside reads as the nearest bound.
+struct Bounds
+{
+    double lo;
+    double hi;
+};
+constexpr Bounds kAnyInt{INT_MIN, INT_MAX};
+constexpr Bounds kCount{0, GameConstants::kMaxCount};
+constexpr Bounds kCoins{0, INT_MAX};
+constexpr Bounds kUpgradeLevel{1, GameConstants::kMaxCount};
+constexpr Bounds kAnyFloat{-std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+constexpr Bounds kNoNumber = kAnyInt; // bools and strings: unused
+
+/// Every saved member, in the order of the document, with the bounds of its numbers: the
+/// one list both directions use. Indices that the checked readers guard take any int, so
+/// that a save keeps what was stored.
 template <class Record, class Visitor> void VisitMembers(Record& r, Visitor&& visit)
 {
-    visit("previousSelectedModle", r.previousSelectedModle);
-    visit("curSelectedModle", r.curSelectedModle);
-    visit("curSelectedAnim", r.curSelectedAnim);
-    visit("rAds_UnlockModle", r.rAds_UnlockModle);
-    visit("rAds_UnlockAnimation", r.rAds_UnlockAnimation);
-    visit("unlockedModle", r.unlockedModle);
-    visit("unlockAnimation", r.unlockAnimation);
-    visit("finalActionUnlocked", r.finalActionUnlocked);
-    visit("isRankingOn", r.isRankingOn);
-    visit("MaxAdmobImpression", r.MaxAdmobImpression);
-    visit("checkInternetConnection", r.checkInternetConnection);
-    visit("score", r.score);
-    visit("selectedLevel", r.selectedLevel);
-    visit("curSuperLevel", r.curSuperLevel);
-    visit("superLevelNumber", r.superLevelNumber);
-    visit("superLevelName", r.superLevelName);
-    visit("conceptUnlockIndex", r.conceptUnlockIndex);
-    visit("conceptFillAmount", r.conceptFillAmount);
-    visit("levelRewardIndex", r.levelRewardIndex);
-    visit("levellikesIndex", r.levellikesIndex);
-    visit("eventLikesCount", r.eventLikesCount);
-    visit("earnedCoinslastMatch", r.earnedCoinslastMatch);
-    visit("gameStarsCounts", r.gameStarsCounts);
-    visit("curposIndex_Event", r.curposIndex_Event);
-    visit("curEventIndex", r.curEventIndex);
-    visit("curTrackRepCount", r.curTrackRepCount);
-    visit("isSfxOn", r.isSfxOn);
-    visit("isHypticsOn", r.isHypticsOn);
-    visit("isMusicOn", r.isMusicOn);
-    visit("playerName", r.playerName);
+    visit("previousSelectedModle", r.previousSelectedModle, kAnyInt);
+    visit("curSelectedModle", r.curSelectedModle, kAnyInt);
+    visit("curSelectedAnim", r.curSelectedAnim, kAnyInt);
+    visit("rAds_UnlockModle", r.rAds_UnlockModle, kAnyInt);
+    visit("rAds_UnlockAnimation", r.rAds_UnlockAnimation, kAnyInt);
+    visit("unlockedModle", r.unlockedModle, kNoNumber);
+    visit("unlockAnimation", r.unlockAnimation, kNoNumber);
+    visit("finalActionUnlocked", r.finalActionUnlocked, kNoNumber);
+    visit("isRankingOn", r.isRankingOn, kNoNumber);
+    visit("MaxAdmobImpression", r.MaxAdmobImpression, kNoNumber);
+    visit("checkInternetConnection", r.checkInternetConnection, kNoNumber);
+    visit("score", r.score, kCoins);
+    visit("selectedLevel", r.selectedLevel, kCount);
+    visit("curSuperLevel", r.curSuperLevel, kCount);
+    visit("superLevelNumber", r.superLevelNumber, kAnyInt);
+    visit("superLevelName", r.superLevelName, kNoNumber);
+    visit("conceptUnlockIndex", r.conceptUnlockIndex, kCount);
+    visit("conceptFillAmount", r.conceptFillAmount, kAnyFloat);
+    visit("levelRewardIndex", r.levelRewardIndex, kUpgradeLevel);
+    visit("levellikesIndex", r.levellikesIndex, kUpgradeLevel);
+    visit("eventLikesCount", r.eventLikesCount, kCount);
+    visit("earnedCoinslastMatch", r.earnedCoinslastMatch, kCoins);
+    visit("gameStarsCounts", r.gameStarsCounts, kCount);
+    visit("curposIndex_Event", r.curposIndex_Event, kCount);
+    visit("curEventIndex", r.curEventIndex, kCount);
+    visit("curTrackRepCount", r.curTrackRepCount, kCount);
+    visit("isSfxOn", r.isSfxOn, kNoNumber);
+    visit("isHypticsOn", r.isHypticsOn, kNoNumber);
+    visit("isMusicOn", r.isMusicOn, kNoNumber);
+    visit("playerName", r.playerName, kNoNumber);
 }
 
-// Writing. The JSON library keeps doubles; a float widened as it is would print its binary
-// tail (0.1f as 0.10000000149011612), so it goes through its own shortest decimal first.
-// The library then prints that double in the same digits, with ".0" when it is whole.
-double ShortestDecimal(float value)
+/// The float a decimal reads as; one too large for a float reads as the largest.
+float NearestFloat(double d, bool& overflow)
 {
-    if (!std::isfinite(value)) return static_cast<double>(value);
-    char buffer[32];
-    auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    double result = 0;
-    std::from_chars(buffer, written.ptr, result);
-    return result;
+    constexpr double kMax = std::numeric_limits<float>::max();
+    // Up to half a step past the largest float, a decimal still rounds to it.
+    constexpr double kRoundsToMax = kMax + 0x1p103;
+    overflow = !(std::abs(d) < kRoundsToMax);
+    return static_cast<float>(std::clamp(d, -kMax, kMax));
 }
 
-OrderedJson ToValue(float value)
+// Writing. The document is flat, so it is written here rather than through the JSON
+// library, whose doubles print small and large floats with an exponent.
+
+/// `value` in the fewest significant digits that read back to it, written out without an
+/// exponent and with at least one decimal digit.
+template <class T> std::string PlainDecimal(T value)
 {
-    return ShortestDecimal(value);
-}
-template <class T> OrderedJson ToValue(const T& value)
-{
-    return value;
+    char buffer[64];
+    auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    std::string_view text(buffer, static_cast<std::size_t>(written.ptr - buffer));
+    const auto e = text.find('e');
+    int exponent = 0;
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+    std::string out;
+    std::string digits;
+    for (char c : text.substr(0, e)) {
+        if (c == '-')
+            out += c;
+        else if (c != '.')
+            digits += c;
+    }
+    const int point = exponent + 1; // digits before the decimal point
+    const int count = static_cast<int>(digits.size());
+    if (point <= 0)
+        out += "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+    else if (point >= count)
+        out += digits + std::string(static_cast<std::size_t>(point - count), '0') + ".0";
+    else
+        out += digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
+    return out;
 }
 
-// Reading. Each reader yields nothing for a value of the wrong kind.
-std::optional<int> AsInt(const Json& v)
+void AppendValue(std::string& out, float value)
 {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    // The reader goes through a double; in a few cases the float's shortest digits round
+    // twice to a neighbour there, and the double's digits are the shortest that read back.
+    std::string text = PlainDecimal(value);
+    double back = 0;
+    bool overflow = false;
+    std::from_chars(text.data(), text.data() + text.size(), back);
+    if (NearestFloat(back, overflow) != value) text = PlainDecimal(static_cast<double>(value));
+    out += text;
+}
+void AppendValue(std::string& out, int value)
+{
+    out += fmt::format_int(value).str();
+}
+void AppendValue(std::string& out, bool value)
+{
+    out += value ? "true" : "false";
+}
+void AppendValue(std::string& out, const std::string& value)
+{
+    // A player name that is not valid UTF-8 must not stop the whole save.
+    out += Json(value).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+template <class T> void AppendValue(std::string& out, const std::vector<T>& values)
+{
+    if (values.empty()) {
+        out += "[]";
+        return;
+    }
+    out += "[\n";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        out += "    ";
+        AppendValue(out, T(values[i]));
+        out += i + 1 < values.size() ? ",\n" : "\n";
+    }
+    out += "  ]";
+}
+
+// Reading. Each reader yields nothing for a value of the wrong kind and clamps a number
+// outside its bounds, saying so in `clamped`.
+
+std::optional<int> AsInt(const Json& v, Bounds bounds, bool& clamped)
+{
+    double d = 0;
     if (v.is_number_unsigned()) {
         auto u = v.get<std::uint64_t>();
-        if (u <= static_cast<std::uint64_t>(INT_MAX)) return static_cast<int>(u);
+        if (u > static_cast<std::uint64_t>(INT_MAX)) u = static_cast<std::uint64_t>(INT_MAX) + 1;
+        d = static_cast<double>(u);
     } else if (v.is_number_integer()) {
-        auto i = v.get<std::int64_t>();
-        if (i >= INT_MIN && i <= INT_MAX) return static_cast<int>(i);
+        d = static_cast<double>(v.get<std::int64_t>());
     } else if (v.is_number_float()) {
-        double d = v.get<double>();
-        if (std::isfinite(d) && d == std::trunc(d) && d >= INT_MIN && d <= INT_MAX)
-            return static_cast<int>(d);
+        d = v.get<double>();
+    } else {
+        return std::nullopt;
     }
-    return std::nullopt;
+    // Every int is exact in a double, so the comparisons below are too.
+    clamped = d < bounds.lo || d > bounds.hi;
+    if (d < bounds.lo) return static_cast<int>(bounds.lo);
+    if (d > bounds.hi) return static_cast<int>(bounds.hi);
+    if (d != std::trunc(d)) return std::nullopt;
+    return static_cast<int>(d);
 }
 
-std::optional<float> AsFloat(const Json& v)
+std::optional<float> AsFloat(const Json& v, Bounds bounds, bool& clamped)
 {
     if (!v.is_number()) return std::nullopt;
-    double d = v.get<double>();
-    if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) return std::nullopt;
-    return static_cast<float>(d);
+    bool overflow = false;
+    float f = NearestFloat(v.get<double>(), overflow);
+    clamped = overflow || f < bounds.lo || f > bounds.hi;
+    return static_cast<float>(std::clamp(static_cast<double>(f), bounds.lo, bounds.hi));
 }
 
-std::optional<bool> AsBool(const Json& v)
+std::optional<bool> Read(const Json& v, bool*, Bounds, bool&)
 {
     return v.is_boolean() ? std::optional<bool>(v.get<bool>()) : std::nullopt;
 }
-
-std::optional<std::string> AsString(const Json& v)
+std::optional<std::string> Read(const Json& v, std::string*, Bounds, bool&)
 {
     return v.is_string() ? std::optional<std::string>(v.get<std::string>()) : std::nullopt;
 }
-
-std::optional<int> Read(const Json& v, int*)
+std::optional<int> Read(const Json& v, int*, Bounds bounds, bool& clamped)
 {
-    return AsInt(v);
+    return AsInt(v, bounds, clamped);
 }
-std::optional<float> Read(const Json& v, float*)
+std::optional<float> Read(const Json& v, float*, Bounds bounds, bool& clamped)
 {
-    return AsFloat(v);
-}
-std::optional<bool> Read(const Json& v, bool*)
-{
-    return AsBool(v);
-}
-std::optional<std::string> Read(const Json& v, std::string*)
-{
-    return AsString(v);
+    return AsFloat(v, bounds, clamped);
 }
 
 constexpr std::string_view KindName(int*)
@@ -152,52 +230,104 @@ constexpr std::string_view KindName(std::string*)
     return "a string";
 }
 
+/// A short quote of a stored value for a warning: never the whole of a long one.
 std::string Excerpt(const Json& v)
 {
-    std::string text = v.dump(-1, ' ', false, Json::error_handler_t::replace);
     constexpr std::size_t kMax = 40;
+    if (v.is_array()) return fmt::format("an array of {} {}", v.size(), v.size() == 1 ? "entry" : "entries");
+    if (v.is_object()) return fmt::format("an object of {} {}", v.size(), v.size() == 1 ? "member" : "members");
+    std::string text;
+    if (v.is_string()) {
+        const auto& s = v.get_ref<const std::string&>();
+        text = Json(s.substr(0, std::min(s.size(), kMax + 1))).dump(-1, ' ', false, Json::error_handler_t::replace);
+    } else {
+        text = v.dump();
+    }
     if (text.size() > kMax) text = text.substr(0, kMax) + "...";
     return text;
 }
 
-void WarnWrongKind(std::string_view what, const Json& v, std::string_view kind)
+/// A bound in plain digits when it is an int.
+std::string NumberText(double d)
 {
-    Engine::Debug::LogWarningFormat("SaveDataProgress: {} in \"{}\" is not {} ({}); using its default.", what,
-                                    SaveDataProgress::kKey, kind, Excerpt(v));
+    if (d >= INT_MIN && d <= INT_MAX && std::trunc(d) == d) return fmt::format_int(static_cast<int>(d)).str();
+    return fmt::format("{}", d);
 }
 
-template <class T> void ReadMember(const Json& doc, const char* name, T& field)
+/// What a member's reading reported; a document with any complaint is not kept as stored.
+struct ReadState
+{
+    bool asStored = true;
+};
+
+std::string WrongKind(std::string_view what, const Json& v, std::string_view kind)
+{
+    return fmt::format("SaveDataProgress: {} in \"{}\" is not {} ({}); using its default.", what,
+                       SaveDataProgress::kKey, kind, Excerpt(v));
+}
+
+template <class T> std::string Clamped(std::string_view what, const Json& v, Bounds bounds, const T& used)
+{
+    return fmt::format("SaveDataProgress: {} in \"{}\" is {}, out of range {}..{}; using {}.", what,
+                       SaveDataProgress::kKey, Excerpt(v), NumberText(bounds.lo), NumberText(bounds.hi), used);
+}
+
+template <class T>
+void ReadMember(ReadState& state, const Json& doc, const char* name, T& field, Bounds bounds)
 {
     auto it = doc.find(name);
     if (it == doc.end()) return;
-    if (auto value = Read(*it, static_cast<T*>(nullptr)))
+    bool clamped = false;
+    const std::string what = fmt::format("\"{}\"", name);
+    auto value = Read(*it, static_cast<T*>(nullptr), bounds, clamped);
+    if (value && !clamped) {
         field = std::move(*value);
-    else
-        WarnWrongKind(fmt::format("\"{}\"", name), *it, KindName(static_cast<T*>(nullptr)));
+        return;
+    }
+    state.asStored = false;
+    if (value) {
+        Engine::Debug::LogWarning(Clamped(what, *it, bounds, *value));
+        field = std::move(*value);
+    } else {
+        Engine::Debug::LogWarning(WrongKind(what, *it, KindName(static_cast<T*>(nullptr))));
+    }
 }
 
 /// The array takes the stored length; an entry of the wrong kind reads as the fresh
-/// record's entry (which `field` still holds), or as false or 0 past its length.
-template <class T> void ReadMember(const Json& doc, const char* name, std::vector<T>& field)
+/// record's entry (which `field` still holds), or as false or 0 past its length. One
+/// warning per array names the first entry replaced and counts the others.
+template <class T>
+void ReadMember(ReadState& state, const Json& doc, const char* name, std::vector<T>& field, Bounds bounds)
 {
     auto it = doc.find(name);
     if (it == doc.end()) return;
     if (!it->is_array()) {
-        WarnWrongKind(fmt::format("\"{}\"", name), *it, "an array");
+        state.asStored = false;
+        Engine::Debug::LogWarning(WrongKind(fmt::format("\"{}\"", name), *it, "an array"));
         return;
     }
     std::vector<T> values;
     values.reserve(it->size());
+    std::size_t replaced = 0;
+    std::string warning;
     for (std::size_t i = 0; i < it->size(); ++i) {
         const Json& element = (*it)[i];
-        if (auto value = Read(element, static_cast<T*>(nullptr))) {
-            values.push_back(*value);
-        } else {
-            WarnWrongKind(fmt::format("entry {} of \"{}\"", i, name), element,
-                          KindName(static_cast<T*>(nullptr)));
-            values.push_back(i < field.size() ? T(field[i]) : T{});
-        }
+        bool clamped = false;
+        auto value = Read(element, static_cast<T*>(nullptr), bounds, clamped);
+        values.push_back(value ? *value : i < field.size() ? T(field[i]) : T{});
+        if (value && !clamped) continue;
+        if (replaced++ > 0) continue;
+        const std::string what = fmt::format("entry {} of \"{}\"", i, name);
+        warning = value ? Clamped(what, element, bounds, *value)
+                        : WrongKind(what, element, KindName(static_cast<T*>(nullptr)));
     }
+    if (replaced == 0) {
+        field = std::move(values);
+        return;
+    }
+    state.asStored = false;
+    if (replaced > 1) warning += fmt::format(" Entries replaced in all: {}.", replaced);
+    Engine::Debug::LogWarning(std::move(warning));
     field = std::move(values);
 }
 
@@ -254,6 +384,22 @@ void KeepUnreadable(const std::string& text, const std::string& reason)
     }
 }
 
+void KeepReplaced(const std::string& text)
+{
+    std::string key = BackupKey(text);
+    if (Put(key, text)) {
+        Engine::Debug::LogWarningFormat(
+            "SaveDataProgress: the saved game in \"{}\" had values the game cannot use as stored (see "
+            "above); the document as it was is kept under \"{}\".",
+            SaveDataProgress::kKey, key);
+    } else {
+        Engine::Debug::LogWarningFormat(
+            "SaveDataProgress: the saved game in \"{}\" had values the game cannot use as stored (see "
+            "above), and the device store did not keep its copy under \"{}\".",
+            SaveDataProgress::kKey, key);
+    }
+}
+
 } // namespace
 
 bool& SaveDataProgress::isFirstTime()
@@ -263,17 +409,37 @@ bool& SaveDataProgress::isFirstTime()
 
 std::string SaveDataProgress::ToJson(const GameConstants& record)
 {
-    OrderedJson document = OrderedJson::object();
-    VisitMembers(record, [&](const char* name, const auto& field) { document[name] = ToValue(field); });
-    // A player name that is not valid UTF-8 must not stop the whole save.
-    return document.dump(2, ' ', false, OrderedJson::error_handler_t::replace);
+    std::string out = "{\n";
+    bool first = true;
+    VisitMembers(record, [&](const char* name, const auto& field, Bounds) {
+        out += first ? "  \"" : ",\n  \"";
+        first = false;
+        out += name;
+        out += "\": ";
+        AppendValue(out, field);
+    });
+    out += "\n}";
+    return out;
 }
 
-std::optional<GameConstants> SaveDataProgress::FromJson(std::string_view text, std::string* error)
+std::optional<GameConstants> SaveDataProgress::FromJson(std::string_view text, std::string* error, bool* asStored)
 {
+    // The parser takes a NUL for the end of the text; what follows it would be lost unseen.
+    if (auto nul = text.find('\0'); nul != std::string_view::npos) {
+        if (error) *error = fmt::format("it holds a NUL byte at offset {}", nul);
+        return std::nullopt;
+    }
+    // Quoting and copying a value recurse once per level, so a deeper document would
+    // overflow the stack; the parser stops before building one.
+    const Json::parser_callback_t bound = [](int depth, Json::parse_event_t event, Json&) {
+        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+            depth >= kMaxDepth)
+            throw std::length_error(fmt::format("it nests deeper than {} levels", kMaxDepth));
+        return true;
+    };
     Json document;
     try {
-        document = Json::parse(text, nullptr, true, true);
+        document = Json::parse(text, bound, true, true);
     } catch (const std::exception& e) {
         if (error) *error = e.what();
         return std::nullopt;
@@ -283,7 +449,11 @@ std::optional<GameConstants> SaveDataProgress::FromJson(std::string_view text, s
         return std::nullopt;
     }
     GameConstants record;
-    VisitMembers(record, [&](const char* name, auto& field) { ReadMember(document, name, field); });
+    ReadState state;
+    VisitMembers(record, [&](const char* name, auto& field, Bounds bounds) {
+        ReadMember(state, document, name, field, bounds);
+    });
+    if (asStored) *asStored = state.asStored;
     return record;
 }
 
@@ -308,11 +478,14 @@ void SaveDataProgress::LoadData()
         std::string text = StoredText(kKey);
         std::string reason;
         std::optional<GameConstants> loaded;
+        bool asStored = true;
         if (store.TypeOf(kKey) == Engine::KeyValueStore::Type::String)
-            loaded = FromJson(text, &reason);
+            loaded = FromJson(text, &reason, &asStored);
         else
             reason = fmt::format("it is stored as {}, not as a string", ToString(*store.TypeOf(kKey)));
         if (loaded) {
+            // The next save writes what was used instead; the text as it was stays readable.
+            if (!asStored) KeepReplaced(text);
             GameConstants::Instance() = std::move(*loaded);
             Engine::Debug::Log("Data Loaded.");
         } else {

@@ -13,14 +13,19 @@
 /// A stored document that does not read as a JSON object would otherwise fail every start
 /// of the game. LoadData keeps that text under kUnreadableKey (or the first free
 /// "GameData_unreadable_N" when an earlier, different text is kept there already), logs an
-/// error naming the key and goes on with a fresh record, which it saves at once. A member of
-/// the wrong type reads as absent (its fresh default) with a warning; unknown members are
-/// ignored and arrays take the length stored in the document.
+/// error naming the key and goes on with a fresh record, which it saves at once. So does a
+/// text with a NUL byte or one nested deeper than kMaxDepth. A member of the wrong type
+/// reads as absent (its fresh default), a number outside its bounds as the nearest bound,
+/// each with one warning; the text as stored is then kept under the same backup key before
+/// any save replaces it. Unknown members are ignored and arrays take the length stored in
+/// the document.
 class SaveDataProgress
 {
 public:
     static constexpr const char* kKey = "GameData";
     static constexpr const char* kUnreadableKey = "GameData_unreadable";
+    /// Objects and arrays nested deeper than this make a document unreadable.
+    static constexpr int kMaxDepth = 64;
 
     /// True until the first LoadData of the process has run.
     static bool& isFirstTime();
@@ -38,9 +43,11 @@ public:
     static void Application_focusChanged(bool hasFocus);
 
     /// The saved form: members in declaration order, two-blank indent, one array element
-    /// per line, the float in the shortest form that reads back to the same value.
+    /// per line, the float as the shortest decimal that reads back to the same value,
+    /// without exponent and with at least one decimal digit.
     static std::string ToJson(const GameConstants& record);
-    /// Reads a saved document; std::nullopt (and the reason in `error`) when the text is
-    /// not a JSON object.
-    static std::optional<GameConstants> FromJson(std::string_view text, std::string* error = nullptr);
+    /// Reads a saved document; std::nullopt (and the reason in `error`) when it is
+    /// unreadable. `asStored` turns false when some value was replaced (and warned about).
+    static std::optional<GameConstants> FromJson(std::string_view text, std::string* error = nullptr,
+                                                 bool* asStored = nullptr);
 };

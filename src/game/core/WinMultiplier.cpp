@@ -84,7 +84,8 @@ void WinMultiplier::Pay(int coins)
 {
     // Not saved here: coins reach the device at the next save point.
     auto& record = GameConstants::Instance();
-    record.score += coins + kPrizePerLevel * record.levelRewardIndex;
+    const int prize = GameConstants::SaturatingMul(kPrizePerLevel, record.levelRewardIndex);
+    record.score = GameConstants::SaturatingAdd(record.score, GameConstants::SaturatingAdd(coins, prize));
     if (auto* ui = UiManager::Instance(); ui && ui->scoreText)
         ui->scoreText->text = std::to_string(record.score);
 }

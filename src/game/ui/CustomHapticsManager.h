@@ -17,8 +17,8 @@ enum class HapticTypes
     None = 9,
 };
 
-/// The game's only way to vibrate. It honours the player's haptics switch; until the
-/// device plug-in is wired in, a played haptic is only remembered (see `Played`).
+/// The game's only way to vibrate. It honours the player's haptics switch and plays each
+/// type as an impact or notification of HapticsManager (a light impact plays heavy).
 class CustomHapticsManager
 {
 public:

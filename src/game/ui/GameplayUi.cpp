@@ -9,11 +9,13 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Button.h"
+#include "platform/engine/ContentPack.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/Text.h"
 
+#include <fmt/format.h>
 #include <functional>
 #include <string>
 #include <utility>
@@ -39,10 +41,40 @@ const std::pair<const char*, Engine::AudioClip> kCompliments[] = {
     {"compliment_flawless", {"sfx_compliment_flawless", 1.2f}},
 };
 const Engine::AudioClip kClaimSound{"sfx_upgrade_claim", 0.9f};
-/// The revealed pictures of the concepts on offer.
-const char* const kConcepts[] = {"concept_royal_gala", "concept_street_style", "concept_beach_party",
-                                 "concept_space_couture"};
-const char* const kConceptNames[] = {"Royal Gala", "Street Style", "Beach Party", "Space Couture"};
+
+/// The designer's concept sequence and guide stars (Gameplay/Concepts).
+struct Concept
+{
+    std::string name, render, fill, outline, levelName;
+    int superLevel = 0;
+};
+struct Concepts
+{
+    std::vector<Concept> concepts;
+    std::vector<std::string> guideStars;
+};
+
+Concepts LoadConcepts()
+{
+    const auto& content = Engine::Application::Current().Content();
+    const auto doc = Engine::ContentReader::Of(content, "Gameplay/Concepts");
+    Concepts out;
+    for (auto& c : doc.Elements("concepts")) {
+        Concept entry{c.Required<std::string>("name"),      c.Required<std::string>("render"),
+                      c.Required<std::string>("fill"),      c.Required<std::string>("outline"),
+                      c.Required<std::string>("levelName"), c.Required<int>("superLevel")};
+        // A super level plays the named template: it has to be one of the pack's.
+        if (entry.levelName.empty() || !content.Exists("Levels/" + entry.levelName))
+            c.Field("levelName")
+                .Fail(fmt::format("expected the name of a level template, found \"{}\"", entry.levelName));
+        if (entry.superLevel < 0)
+            c.Field("superLevel").Fail(fmt::format("expected 0 or more, found {}", entry.superLevel));
+        out.concepts.push_back(std::move(entry));
+    }
+    if (out.concepts.empty()) doc.Field("concepts").Fail("expected at least one concept");
+    out.guideStars = doc.Required<std::vector<std::string>>("guideStars");
+    return out;
+}
 
 /// The process-wide mixer asset with its two exposed volumes.
 struct GameMixer
@@ -317,7 +349,7 @@ UiManager& BuildGameplayUi(GameObject& canvas)
         return rect;
     };
     GameObject& guide = Picture("GuideMarker", selection, {}, {120, 120}, "ui_guide_marker").gameObject();
-    Picture("GuideAvatar", guide, {60, 60}, {110, 110}, "", false);
+    auto& guideAvatar = Picture("GuideAvatar", guide, {60, 60}, {110, 110}, "", false);
     ui.modleGauideBtn = &centred(guide);
     GameObject& pointer =
         Picture("TutorialPointer", selection, {}, {140, 140}, "ui_tutorial_hand", false).gameObject();
@@ -356,14 +388,45 @@ UiManager& BuildGameplayUi(GameObject& canvas)
     Caption(MakeButton("RestartButton", fail, {540, 1520}, {420, 120}, call(&UiManager::RestartLevel)),
             "RESTART", 44);
 
+    const Concepts designed = LoadConcepts();
     GameObject& conceptPanel = Stretched("ConceptUnlockPanel", canvas, false);
     Backdrop(conceptPanel, "ConceptBackdropButton");
     auto& concepts = conceptPanel.AddComponent<NewConceptUnlock>();
-    for (auto* c : kConcepts)
-        concepts.newConceptRenders.emplace_back(c);
-    for (auto* n : kConceptNames)
-        concepts.newConceptNames.emplace_back(n);
-    Picture("ConceptRender", conceptPanel, {540, 800}, {600, 600}, kConcepts[0]);
+    for (const Concept& c : designed.concepts) {
+        concepts.newConceptFillImages.push_back(c.fill);
+        concepts.newConceptOutlines.push_back(c.outline);
+        concepts.newConceptRenders.push_back(c.render);
+        concepts.newConceptNames.push_back(c.name);
+        concepts.newConceptLevelNames.push_back(c.levelName);
+        concepts.newConceptLevelIndex.push_back(c.superLevel);
+    }
+    Label("ConceptTitle", conceptPanel, {540, 380}, {900, 120}, "NEW CONCEPT", 72);
+    const std::string firstRender = designed.concepts.empty() ? "" : designed.concepts.front().render;
+    concepts.outlineImage = &Picture("ConceptOutline", conceptPanel, {540, 800}, {600, 600}, "");
+    auto& conceptFill = Picture("ConceptFill", conceptPanel, {540, 800}, {600, 600}, "");
+    conceptFill.type = Engine::ImageType::Filled;
+    conceptFill.fillMethod = Engine::FillMethod::Vertical;
+    concepts.fillImage = &conceptFill;
+    concepts.newConceptRender =
+        &Picture("ConceptRender", conceptPanel, {540, 800}, {600, 600}, firstRender, false);
+    concepts.newConceptValueText =
+        &Label("ConceptValueText", conceptPanel, {540, 1170}, {900, 110}, "0 %", 64);
+    Engine::Ref<NewConceptUnlock> conceptRef(&concepts);
+    GameObject& unlockNow =
+        MakeButton("ConceptUnlockRewardedButton", conceptPanel, {540, 1350}, {620, 150}, [conceptRef] {
+            if (conceptRef) conceptRef->UnlockNewConceptRewarded();
+        });
+    Caption(unlockNow, "UNLOCK NOW", 48);
+    Picture("AdIcon", unlockNow, {560, 75}, {80, 50}, "ui_watch_ad");
+    concepts.unlockRewardedBtn = &unlockNow;
+    GameObject& enter = MakeButton(
+        "ConceptNextButton", conceptPanel, {540, 1350}, {560, 150},
+        [conceptRef] {
+            if (conceptRef) conceptRef->NextConcept();
+        },
+        false);
+    Caption(enter, "SUPER LEVEL", 48);
+    concepts.nextBtn = &enter;
     // The panel's continue control, whatever the bar shows.
     Caption(MakeButton("NextLevelButton", conceptPanel, {540, 1550}, {520, 150}, call(&UiManager::NextLevel)),
             "NEXT LEVEL", 52);
@@ -372,13 +435,24 @@ UiManager& BuildGameplayUi(GameObject& canvas)
     GameObject& guidePanel = Stretched("ModelGauidePanel", canvas, false);
     Backdrop(guidePanel, "ModelGuideBackdropButton");
     auto& guideManager = guidePanel.AddComponent<ModelsGuaidePanelManager>();
+    for (const std::string& star : designed.guideStars) {
+        guideManager.modelsAvatarSprites.push_back("model_" + star);
+        guideManager.dialogueAvatarSprites.push_back("face_" + star);
+    }
+    Label("GuideTitle", guidePanel, {540, 490}, {900, 100}, "MEET THE STAR", 64);
+    guideManager.modleAvatar = &Picture("GuideModelAvatar", guidePanel, {540, 830}, {420, 600}, "");
+    GameObject& bubble =
+        Picture("GuideBubble", guidePanel, {540, 1230}, {900, 160}, "ui_speech_bubble").gameObject();
+    guideManager.dialogueAvatar = &Picture("GuideDialogueAvatar", bubble, {90, 80}, {130, 130}, "");
+    Label("GuideLine", bubble, {520, 80}, {700, 140}, "Wear my picks: I'll show you the best one!", 36);
+    guideManager.btnAvatar = &guideAvatar;
     Engine::Ref<ModelsGuaidePanelManager> guideRef(&guideManager);
-    Caption(MakeButton("UseHerCollectionButton", guidePanel, {540, 1300}, {560, 160},
+    Caption(MakeButton("UseHerCollectionButton", guidePanel, {540, 1440}, {560, 160},
                        [guideRef] {
                            if (guideRef) guideRef->UseHerCollection();
                        }),
             "USE HER STYLE", 48);
-    Caption(MakeButton("NoThanksButton", guidePanel, {540, 1500}, {400, 110},
+    Caption(MakeButton("NoThanksButton", guidePanel, {540, 1620}, {400, 110},
                        [guideRef] {
                            if (guideRef) guideRef->NothanksBtn();
                        }),

@@ -23,11 +23,13 @@ class UiManager;
 ///   "SpacialItemApplyButton", "SpacialItemIgnoreButton";
 /// - the exit panel (also opened by the back key): "AcceptExitButton", "DeclineExitButton";
 /// - the lost-level screen: "RematchButton" (ReMatch), "NextBattleButton" (NextBattle),
-///   "RestartButton" (RestartLevel); the concept panel: "NextLevelButton" (NextLevel);
+///   "RestartButton" (RestartLevel); the concept panel: "NextLevelButton" (NextLevel),
+///   "ConceptUnlockRewardedButton" and, once revealed, "ConceptNextButton" (NewConceptUnlock);
 /// - the rating panel: "Star1Button" to "Star5Button" (InappReviewManager.RateGame),
 ///   "CloseRatePanelButton" (CloseRatePanel); the model-guide panel:
 ///   "UseHerCollectionButton", "NoThanksButton".
 /// Panels that block the game also carry a full-size "...BackdropButton" that does
 /// nothing, so that taps do not reach the controls underneath.
+/// The concepts and the guide's stars come from the content pack's Gameplay/Concepts.
 /// The trigger volumes of the catwalk and the victory panel's contents are built elsewhere.
 UiManager& BuildGameplayUi(Engine::GameObject& canvas);

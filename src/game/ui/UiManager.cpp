@@ -100,7 +100,7 @@ void UiManager::Init()
     UpdatePrices();
     const auto& record = GameConstants::Instance();
     if (scoreText) scoreText->text = std::to_string(record.score);
-    const std::string shown = std::to_string(record.selectedLevel + 1);
+    const std::string shown = std::to_string(GameConstants::SaturatingAdd(record.selectedLevel, 1));
     if (battleNumber) battleNumber->text = "Level " + shown;
     if (levelNumber) levelNumber->text = "Battle " + shown;
     if (Controller* player = Player()) {

@@ -160,7 +160,7 @@ public:
     void LoadSplashScene();
 
     /// The coin cost of the next upgrade from `level`.
-    static int UpgradePrice(int level) { return 10 * level + 20; }
+    static int UpgradePrice(int level);
 
 protected:
     void Awake() override;

@@ -207,6 +207,11 @@ void UiManager::LoadEvent()
 
 // Upgrades.
 
+int UiManager::UpgradePrice(int level)
+{
+    return GameConstants::SaturatingAdd(GameConstants::SaturatingMul(10, level), 20);
+}
+
 void UiManager::UpdatePrices()
 {
     const auto& record = GameConstants::Instance();
@@ -231,7 +236,7 @@ void UiManager::BuyUpgrade(int& level, const Engine::Ref<Engine::ParticleSystem>
     if (record.score >= cost) {
         DesignEvent(coinEvent);
         record.score -= cost;
-        level += 1;
+        level = GameConstants::SaturatingAdd(level, 1);
         Play(effect);
         UpdatePrices();
         if (sfx_audioSource) sfx_audioSource->PlayOneShot(claimffect);
@@ -246,7 +251,7 @@ void UiManager::GrantUpgrade(int& level, const Engine::Ref<Engine::ParticleSyste
 {
     DesignEvent(adEvent);
     Play(effect);
-    level += 1;
+    level = GameConstants::SaturatingAdd(level, 1);
     UpdatePrices();
     if (sfx_audioSource) sfx_audioSource->PlayOneShot(claimffect);
 }
@@ -290,8 +295,9 @@ void UiManager::EnableConceptUnlockPanel()
 {
     const auto* concepts =
         conceptUnlockPanel ? conceptUnlockPanel->GetComponent<NewConceptUnlock>() : nullptr;
-    const int count = concepts ? static_cast<int>(concepts->newConceptRenders.size()) : 0;
-    if (GameConstants::Instance().conceptUnlockIndex < count) {
+    const int count = concepts ? concepts->ConceptCount() : 0;
+    const int index = GameConstants::Instance().conceptUnlockIndex;
+    if (index >= 0 && index < count) {
         Show(conceptUnlockPanel, true);
     } else if (auto* gm = GameManager::Instance()) {
         gm->NextLevel();

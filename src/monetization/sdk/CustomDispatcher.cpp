@@ -4,6 +4,10 @@
 #include "monetization/sdk/TypeName.h"
 #include "platform/partners/AppMetrica.h"
 
+#include <array>
+#include <concurrentqueue/concurrentqueue.h>
+#include <cstddef>
+#include <new>
 #include <stdexcept>
 
 namespace Monetization::Runtime::Utilities {
@@ -11,38 +15,68 @@ namespace Monetization::Runtime::Utilities {
 using Logger::Message;
 using Logger::Tag;
 
+struct CustomDispatcher::Queue
+{
+    // One lock-free sub-queue per producing thread: producers never contend with each other,
+    // and an enqueue is a store into that thread's current block.
+    struct Traits : moodycamel::ConcurrentQueueDefaultTraits
+    {
+        static constexpr std::size_t BLOCK_SIZE = 256;
+        static constexpr std::size_t IMPLICIT_INITIAL_INDEX_SIZE = 64;
+    };
+    // A few blocks up front (the queue's default is 32); more come when several threads
+    // send at once, and emptied blocks are reused.
+    moodycamel::ConcurrentQueue<std::function<void()>, Traits> actions{4 * Traits::BLOCK_SIZE};
+    // What one bulk dequeue takes out; kept here so a pass allocates nothing.
+    std::array<std::function<void()>, 64> batch;
+};
+
+CustomDispatcher::CustomDispatcher() : adEventsQueue(std::make_unique<Queue>()) {}
+
+CustomDispatcher::~CustomDispatcher() = default;
+
 void CustomDispatcher::Enqueue(std::function<void()> action)
 {
-    std::lock_guard lock(lock_);
-    adEventsQueue.push_back(std::move(action));
-    // Only this lock's holders write the flag, so it can be read here without a fence, and
-    // only the first action of a batch pays for the fenced write.
-    if (adEventsQueueEmpty.load(std::memory_order_relaxed))
-        adEventsQueueEmpty.store(false, std::memory_order_seq_cst);
+    if (!adEventsQueue->actions.enqueue(std::move(action))) throw std::bad_alloc();
+    // Released after the action is in. A read-modify-write, not a plain store: it carries on
+    // the release sequence of every earlier producer's clear, so the pass that takes the flag
+    // sees all actions enqueued before it, whichever producer's clear it read.
+    adEventsQueueEmpty.exchange(false, std::memory_order_acq_rel);
 }
 
 void CustomDispatcher::Tick()
 {
-    if (adEventsQueueEmpty.load(std::memory_order_seq_cst)) return;
+    if (!adEventsQueueEmpty.load(std::memory_order_acquire)) Drain();
+}
+
+// Out of line, so that the idle Tick above sets up no frame for the pass.
+void CustomDispatcher::Drain()
+{
     // A Tick from inside an action leaves the work to the pass that is running.
     if (ticking_) return;
     ticking_ = true;
-    // The flag is false exactly while the queue holds something, so it also tells, without
-    // the lock, whether the actions just run enqueued more.
     do {
-        {
-            std::lock_guard lock(lock_);
-            adEventsQueue.swap(running_);
-            adEventsQueueEmpty.store(true, std::memory_order_seq_cst);
-        }
-        for (const auto& action : running_)
-            Run(action);
-        running_.clear();
-    } while (!adEventsQueueEmpty.load(std::memory_order_seq_cst));
+        // Reads the latest clear of any producer, and with it every action enqueued before it;
+        // a producer whose clear comes later leaves the flag false for the next Tick.
+        adEventsQueueEmpty.exchange(true, std::memory_order_acq_rel);
+        RunQueued();
+        // An enqueue that raced with the last dequeue cleared the flag again: go on.
+    } while (!adEventsQueueEmpty.load(std::memory_order_acquire));
     ticking_ = false;
 }
 
-void CustomDispatcher::Run(const std::function<void()>& action) noexcept
+void CustomDispatcher::RunQueued()
+{
+    auto& batch = adEventsQueue->batch;
+    std::size_t n;
+    while ((n = adEventsQueue->actions.try_dequeue_bulk(batch.begin(), batch.size())) > 0)
+        for (std::size_t i = 0; i < n; ++i) {
+            Run(batch[i]);
+            batch[i] = nullptr;
+        }
+}
+
+void CustomDispatcher::Run(std::function<void()>& action) noexcept
 {
     if (!action) return;
     const auto report = [](const std::exception& e) {

@@ -5,32 +5,40 @@
 
 #include <atomic>
 #include <functional>
-#include <mutex>
-#include <vector>
+#include <memory>
 
 namespace Monetization::Runtime::Utilities {
 
 /// The main-thread dispatcher: any thread enqueues, the main thread's Tick runs everything
-/// queued so far, in enqueue order. Work enqueued while a pass runs (by an action, or by
-/// another thread) runs in the same pass. Actions run outside the queue's lock, so an
-/// action may wait on a thread that is itself enqueuing.
+/// queued so far. Each thread's actions run in the order that thread enqueued them; actions
+/// of different threads may interleave. Work enqueued while a pass runs (by an action, or by
+/// another thread before the pass finds the queue empty) runs in the same pass. No lock is
+/// held while actions run, so an action may wait on a thread that is itself enqueuing.
 class CustomDispatcher : public IDispatcherService, public ITickable
 {
 public:
+    CustomDispatcher();
+    ~CustomDispatcher() override;
+    CustomDispatcher(const CustomDispatcher&) = delete;
+    CustomDispatcher& operator=(const CustomDispatcher&) = delete;
+
+    /// Any thread. Throws std::bad_alloc when the queue cannot grow.
     void Enqueue(std::function<void()> action) override;
     /// Main thread. With nothing queued it only reads a flag: no lock, no allocation.
     void Tick() override;
 
 private:
-    static void Run(const std::function<void()>& action) noexcept;
+    struct Queue;
 
-    std::vector<std::function<void()>> adEventsQueue;
-    std::mutex lock_;
-    // A hint read without the lock; written only under it. On a cache line of its own, so
-    // the main thread's reads each frame do not contend with producers taking the lock.
+    [[gnu::noinline]] void Drain();
+    /// Runs everything the queue yields, including what the actions enqueue.
+    void RunQueued();
+    static void Run(std::function<void()>& action) noexcept;
+
+    const std::unique_ptr<Queue> adEventsQueue;
+    // A hint read without any lock: false once an action may be waiting. On a cache line of
+    // its own, so the main thread's read each frame does not share a line with the queue.
     alignas(64) std::atomic<bool> adEventsQueueEmpty{true};
-    // The batch being run; swapped with the queue so that both keep their capacity.
-    alignas(64) std::vector<std::function<void()>> running_;
     bool ticking_ = false;
 };
 

@@ -3,6 +3,9 @@
 #include "monetization/sdk/MobileToast.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Platform.h"
+#include "platform/partners/AndroidBridge.h"
+
+#include <exception>
 
 namespace Monetization::Runtime::Sdk {
 
@@ -23,6 +26,27 @@ void MonetizationConstants::EnableLogs()
     Engine::KeyValueStore& store = Engine::Application::Current().Store();
     store.SetInt(kUseLogsKey, 1);
     store.Save();
+}
+
+std::optional<std::string> MonetizationConstants::GetAdvertisingID()
+{
+    using Partners::AndroidObject;
+    using Partners::AndroidValue;
+    auto& bridge = Partners::Get<Partners::IAndroidBridge>();
+    AndroidObject activity;
+    try {
+        AndroidValue current = bridge.GetStatic(Partners::kPlayerClass, "currentActivity");
+        if (auto* object = std::get_if<AndroidObject>(&current)) activity = *object;
+        const AndroidValue args[] = {activity};
+        AndroidValue id = bridge.CallStatic("com.vorn.utils.DeviceInfo", "getAdvertisingId", args);
+        if (activity) bridge.Release(activity);
+        if (auto* text = std::get_if<std::string>(&id)) return *text;
+        return std::nullopt;
+    } catch (const std::exception&) {
+        // A missing library or a Java exception: no id, never an error for the caller.
+        if (activity) bridge.Release(activity);
+        return std::nullopt;
+    }
 }
 
 } // namespace Monetization::Runtime::Sdk

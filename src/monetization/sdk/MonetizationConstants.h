@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 namespace Monetization::Runtime::Sdk {
 
 /// The SDK's platform flags and small platform utilities.
@@ -11,6 +14,9 @@ public:
     static bool UseLogs();
     /// The hidden switch: tells the user, stores "UseLogs" and flushes the store at once.
     static void EnableLogs();
+    /// The device's advertising id from the SDK's Android library; nothing when the bridge
+    /// or the Java side fails.
+    static std::optional<std::string> GetAdvertisingID();
 };
 
 } // namespace Monetization::Runtime::Sdk

@@ -11,23 +11,13 @@ namespace Engine {
 namespace {
 std::atomic<Application*> g_current{nullptr};
 std::atomic<std::size_t> g_nextContextIndex{0};
-
-std::filesystem::path DefaultContentDir()
-{
-    if (const char* env = std::getenv("FASHION_DUEL_CONTENT")) return env;
-#ifdef FD_CONTENT_DIR
-    return FD_CONTENT_DIR;
-#else
-    return "content";
-#endif
-}
 } // namespace
 
 Application::Application() : Application(Options{}) {}
 
 Application::Application(Options options)
     : options_(std::move(options)), previous_(g_current.load()), clock_(options_.clockMode, options_.step),
-      journal_(clock_), content_(options_.contentDir.empty() ? DefaultContentDir() : options_.contentDir),
+      journal_(clock_), content_(options_.contentDir.empty() ? ContentPack::DefaultRoot() : options_.contentDir),
       store_(std::make_unique<MemoryStore>()), random_(options_.seed), scenes_(world_)
 {
     log_.SetEcho(options_.echoLog);

@@ -3,15 +3,27 @@
 #include "platform/engine/Log.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace Engine {
 
+std::filesystem::path ContentPack::DefaultRoot()
+{
+    if (const char* env = std::getenv(kRootVariable); env && *env) return env;
+#ifdef FD_CONTENT_DIR
+    return FD_CONTENT_DIR;
+#else
+    return "content";
+#endif
+}
+
 void ContentPack::SetRoot(std::filesystem::path root)
 {
     root_ = std::move(root);
     cache_.clear();
+    problems_.clear();
 }
 
 std::filesystem::path ContentPack::PathOf(std::string_view name) const

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fmt/format.h>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -30,6 +32,11 @@ public:
 class ContentPack
 {
 public:
+    /// The environment variable that points the default pack elsewhere.
+    static constexpr const char* kRootVariable = "FASHION_DUEL_CONTENT";
+    /// $FASHION_DUEL_CONTENT when set, else the pack shipped with the build.
+    static std::filesystem::path DefaultRoot();
+
     ContentPack() = default;
     explicit ContentPack(std::filesystem::path root) : root_(std::move(root)) {}
 
@@ -49,9 +56,16 @@ public:
     /// A relative path of plain names: not empty, no "." or ".." parts, no NUL.
     static bool IsValidName(std::string_view name);
 
+    /// Content that a reader gave up on (a level template, a scene): the message of each,
+    /// first first. The catcher logs it as well; a headless run stops on the first one
+    /// instead of playing on without the piece.
+    void NoteProblem(std::string message) { problems_.push_back(std::move(message)); }
+    const std::vector<std::string>& Problems() const { return problems_; }
+
 private:
     std::filesystem::path root_;
     mutable std::map<std::string, nlohmann::json, std::less<>> cache_;
+    std::vector<std::string> problems_;
 };
 
 /// Typed reading of designer data that names the file and the field in every error, so a
@@ -63,7 +77,7 @@ private:
 ///     auto title = level.Required<std::string>("title");
 ///     for (auto& base : level.Elements("bases")) base.Optional<float>("height", 1.0f);
 ///
-/// Readable types: bool, integers (range-checked), floating point, std::string,
+/// Readable types: bool, integers and floating point (range-checked), std::string,
 /// std::vector of those, and nlohmann::json for anything.
 class ContentReader
 {
@@ -138,7 +152,15 @@ template <class T> T ContentReader::As() const
         return v.get<T>();
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!v.is_number()) Expected("a number");
-        return v.get<T>();
+        // A double beyond the type's range has no value in it (and "1e400" parses as infinity).
+        const double d = v.get<double>();
+        if (!(d >= -static_cast<double>(std::numeric_limits<T>::max()) &&
+              d <= static_cast<double>(std::numeric_limits<T>::max()))) {
+            Fail(fmt::format("expected a number from {} to {}, found {}", -std::numeric_limits<T>::max(),
+                             std::numeric_limits<T>::max(),
+                             std::isfinite(d) ? v.dump() : std::string("one too large to hold")));
+        }
+        return static_cast<T>(d);
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!v.is_string()) Expected("a string");
         return v.get<std::string>();

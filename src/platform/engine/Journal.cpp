@@ -46,19 +46,37 @@ bool Journal::IsWriting() const
     return file_.is_open();
 }
 
+namespace {
+std::string Dump(const nlohmann::ordered_json& value)
+{
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+} // namespace
+
 void Journal::Record(std::string_view sdk, std::string_view call, nlohmann::ordered_json args)
 {
-    // The plain json type sorts keys; the line keeps the documented order instead.
-    nlohmann::ordered_json line = nlohmann::ordered_json::object();
-    line["frame"] = clock_.frameCount();
-    line["time"] = clock_.time();
-    line["realtime"] = clock_.realtime();
-    line["sdk"] = sdk;
-    line["call"] = call;
-    line["args"] = args.is_null() ? nlohmann::ordered_json::object() : std::move(args);
-    nlohmann::json entry = line;
-    std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    text += '\n';
+    // Written piece by piece in the documented key order, as an ordered object would dump,
+    // without building one per call.
+    Kept entry;
+    entry.sdk = sdk;
+    entry.call = call;
+    std::string& text = entry.line;
+    text.reserve(128);
+    text += "{\"frame\":";
+    text += Dump(clock_.frameCount());
+    text += ",\"time\":";
+    text += Dump(clock_.time());
+    text += ",\"realtime\":";
+    text += Dump(clock_.realtime());
+    text += ",\"sdk\":";
+    text += Dump(sdk);
+    text += ",\"call\":";
+    text += Dump(call);
+    text += ",\"args\":";
+    entry.argsAt = text.size();
+    text += args.is_null() ? std::string("{}") : Dump(args);
+    text += "}\n";
+
     std::lock_guard lock(mutex_);
     ++total_;
     if (file_.is_open()) {
@@ -69,8 +87,17 @@ void Journal::Record(std::string_view sdk, std::string_view call, nlohmann::orde
             file_.clear();
         }
     }
+    if (keep_ == 0) return;
+    text.pop_back();
     kept_.push_back(std::move(entry));
-    if (kept_.size() > kKeptEntries) kept_.pop_front();
+    while (kept_.size() > keep_) kept_.pop_front();
+}
+
+void Journal::KeepEntries(std::size_t count)
+{
+    std::lock_guard lock(mutex_);
+    keep_ = count;
+    while (kept_.size() > keep_) kept_.pop_front();
 }
 
 std::vector<nlohmann::json> Journal::Entries(std::string_view sdk) const
@@ -78,7 +105,7 @@ std::vector<nlohmann::json> Journal::Entries(std::string_view sdk) const
     std::lock_guard lock(mutex_);
     std::vector<nlohmann::json> out;
     for (auto& e : kept_)
-        if (sdk.empty() || e["sdk"] == sdk) out.push_back(e);
+        if (sdk.empty() || e.sdk == sdk) out.push_back(nlohmann::json::parse(e.line));
     return out;
 }
 
@@ -87,15 +114,29 @@ std::vector<nlohmann::json> Journal::Calls(std::string_view sdk, std::string_vie
     std::lock_guard lock(mutex_);
     std::vector<nlohmann::json> out;
     for (auto& e : kept_)
-        if (e["sdk"] == sdk && e["call"] == call) out.push_back(e);
+        if (e.sdk == sdk && e.call == call) out.push_back(nlohmann::json::parse(e.line));
     return out;
 }
 
 std::vector<nlohmann::json> Journal::Recent(std::size_t count) const
 {
     std::lock_guard lock(mutex_);
-    std::size_t from = kept_.size() > count ? kept_.size() - count : 0;
-    return {kept_.begin() + static_cast<std::ptrdiff_t>(from), kept_.end()};
+    std::vector<nlohmann::json> out;
+    for (std::size_t i = kept_.size() > count ? kept_.size() - count : 0; i < kept_.size(); ++i)
+        out.push_back(nlohmann::json::parse(kept_[i].line));
+    return out;
+}
+
+std::vector<Journal::Call> Journal::RecentCalls(std::size_t count) const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<Call> out;
+    for (std::size_t i = kept_.size() > count ? kept_.size() - count : 0; i < kept_.size(); ++i) {
+        const Kept& e = kept_[i];
+        // The line ends with the args object and the line's closing brace.
+        out.push_back({e.sdk, e.call, e.line.substr(e.argsAt, e.line.size() - e.argsAt - 1)});
+    }
+    return out;
 }
 
 std::uint64_t Journal::TotalRecorded() const

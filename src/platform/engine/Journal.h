@@ -18,8 +18,9 @@ class Clock;
 /// a sandbox SDK delivers, as one JSON object per line:
 /// {"frame":N,"time":T,"realtime":R,"sdk":"...","call":"...","args":{...}}, keys in that
 /// order and `args` in the order the caller gave. Each line is written whole and flushed,
-/// so a journal read after a crash ends with the last complete call. Recent entries are
-/// also kept in memory, for tests and the debug overlay. Any thread.
+/// so a journal read after a crash ends with the last complete call. The most recent lines
+/// are also kept in memory, as text, for tests and the debug overlay: up to kKeptEntries by
+/// default, fewer after KeepEntries (a long run keeps only what its readers show). Any thread.
 class Journal
 {
 public:
@@ -39,9 +40,21 @@ public:
     void Record(std::string_view sdk, std::string_view call,
                 nlohmann::ordered_json args = nlohmann::ordered_json::object());
 
+    /// One kept line, split for display without parsing it again.
+    struct Call
+    {
+        std::string sdk;
+        std::string call;
+        std::string args; // as written in the line
+    };
+
+    /// How many of the latest lines to keep in memory (0: none); drops the oldest beyond it.
+    void KeepEntries(std::size_t count);
     /// Kept entries, oldest first; optionally only those of one SDK.
     std::vector<nlohmann::json> Entries(std::string_view sdk = {}) const;
     std::vector<nlohmann::json> Recent(std::size_t count) const;
+    /// The last `count` kept lines, oldest first, for display.
+    std::vector<Call> RecentCalls(std::size_t count) const;
     /// Kept entries of one SDK and call.
     std::vector<nlohmann::json> Calls(std::string_view sdk, std::string_view call) const;
     std::uint64_t TotalRecorded() const;
@@ -52,7 +65,15 @@ private:
     mutable std::mutex mutex_;
     std::ofstream file_;
     bool writeFailed_ = false;
-    std::deque<nlohmann::json> kept_;
+    struct Kept
+    {
+        std::string sdk;
+        std::string call;
+        std::string line; // the journal line without its newline
+        std::size_t argsAt = 0;
+    };
+    std::deque<Kept> kept_;
+    std::size_t keep_ = kKeptEntries;
     std::uint64_t total_ = 0;
 };
 

@@ -45,9 +45,13 @@ public:
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
     /// Asks the application to quit at the end of this frame.
     void Quit();
+    /// The device's plain, fixed-length vibration; recorded, as a handheld has no other answer.
+    void Vibrate() { ++vibrations_; }
+    int vibrations() const { return vibrations_; }
 
 private:
     std::vector<std::string> openedUrls_;
+    int vibrations_ = 0;
 };
 
 } // namespace Engine

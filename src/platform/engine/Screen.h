@@ -16,6 +16,10 @@ public:
     int width = 1080;
     int height = 1920;
     int sleepTimeout = SystemSetting;
+    /// Frames a second the app asks for (-1: the platform's default) and whether frames wait
+    /// for the display's refresh (vertical-sync count; 0 turns it off).
+    int targetFrameRate = -1;
+    int vSyncCount = 1;
 
     static Screen& Get();
 

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Application.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <limits>
 #include <sqlite3.h>
@@ -114,12 +115,131 @@ int Exec(sqlite3* db, const char* sql)
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
+/// What a file holds, read from one snapshot; `error` names the file when it is not a store.
+struct Schema
+{
+    bool fresh = false;
+    std::string error;
+};
+
+/// Reads the schema and its version. The caller holds a transaction, so both come from the
+/// same snapshot even while another process creates the store.
+Schema ReadSchema(sqlite3* db, const std::string& name)
+{
+    int objects = 0;
+    bool hasTable = false;
+    int rc;
+    {
+        Statement schema;
+        rc = schema.Prepare(db, "SELECT type, name FROM sqlite_master");
+        if (rc == SQLITE_OK) {
+            Use use(schema);
+            while ((rc = use.Step()) == SQLITE_ROW) {
+                ++objects;
+                if (use.Text(0) == "table" && use.Text(1) == "prefs") hasTable = true;
+            }
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+    }
+    if ((rc & 0xff) == SQLITE_NOTADB) return {false, fmt::format("{}: not a SQLite database", name)};
+    if (rc != SQLITE_OK) return {false, fmt::format("{}: cannot read ({})", name, ErrorOf(db))};
+    int version = -1;
+    {
+        Statement pragma;
+        if (pragma.Prepare(db, "PRAGMA user_version") == SQLITE_OK) {
+            Use use(pragma);
+            if (use.Step() == SQLITE_ROW) version = use.Int(0);
+        }
+    }
+    if (objects == 0 && version == 0) return {true, {}};
+
+    std::vector<std::string> columns;
+    if (hasTable) {
+        Statement info;
+        if (info.Prepare(db, "PRAGMA table_info(prefs)") == SQLITE_OK) {
+            Use use(info);
+            while (use.Step() == SQLITE_ROW)
+                columns.emplace_back(use.Text(1));
+        }
+    }
+    if (version != kSchemaVersion || columns != std::vector<std::string>{"key", "type", "value"}) {
+        return {false,
+                fmt::format("{}: not a device store (expected a table prefs(key, type, value) at schema "
+                            "version {}, found version {}{})",
+                            name, kSchemaVersion, version, hasTable ? "" : " without that table")};
+    }
+    return {false, {}};
+}
+
+/// Runs `attempt` again while it reports that another connection is in the way, waiting a
+/// little longer each time, for as long as the busy timeout: for the locks that SQLite
+/// does not wait on itself, because two waiters could block each other. `attempt` is told
+/// how long it has waited so far.
+template <class Attempt> auto WhileBusy(Attempt attempt)
+{
+    int waited = 0;
+    for (int pause = 1;; pause = std::min(pause * 2, 20)) {
+        bool busy = false;
+        auto result = attempt(busy, waited);
+        if (!busy || waited >= kBusyTimeoutMs) return result;
+        sqlite3_sleep(pause);
+        waited += pause;
+    }
+}
+
+/// Reads an existing file's schema with a connection of its own that writes nothing: not
+/// to the file, not to its log, not to its shared-memory index, so another program's
+/// database stays byte for byte as it was, and so do the "-wal" and "-shm" beside it.
+///
+/// Alone with the file, an exclusive lock keeps the index in memory, so none is made or
+/// rebuilt, and a log found there is not applied on close. `shared` is for a file that
+/// another connection has open: its index is live and is joined as it is; `busy` is set
+/// when the exclusive lock is held elsewhere.
+Schema ProbeOnce(const std::string& name, bool shared, bool& busy)
+{
+    std::error_code ec;
+    const bool hasLog = std::filesystem::exists(name + "-wal", ec);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1) {
+        sqlite3_close(db);
+        return {false, fmt::format("{}: the file is read-only", name)};
+    }
+    if (rc == SQLITE_OK && !shared) rc = Exec(db, "PRAGMA locking_mode = EXCLUSIVE");
+    // Without a log, closing removes only the empty one that reading made.
+    if (db && hasLog) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    Schema schema;
+    if (rc != SQLITE_OK) {
+        schema.error = fmt::format("{}: cannot open ({})", name, ErrorOf(db));
+    } else {
+        // Two exclusive probes would wait on each other: this one does not wait.
+        sqlite3_busy_timeout(db, shared ? kBusyTimeoutMs : 0);
+        if (Exec(db, "BEGIN") == SQLITE_OK)
+            schema = ReadSchema(db, name);
+        else
+            schema.error = fmt::format("{}: cannot read ({})", name, ErrorOf(db));
+        busy = !shared && !schema.error.empty() && sqlite3_errcode(db) == SQLITE_BUSY;
+        Exec(db, "ROLLBACK");
+    }
+    sqlite3_close(db);
+    return schema;
+}
+
+Schema Probe(const std::string& name)
+{
+    // Held for longer than another probe takes: a live connection, whose index is joined.
+    constexpr int kProbeMs = 20;
+    return WhileBusy([&](bool& busy, int waited) { return ProbeOnce(name, waited >= kProbeMs, busy); });
+}
+
 } // namespace
 
 struct SqliteStore::Connection
 {
     sqlite3* db = nullptr;
     Statement get, upsert, remove, removeAll, list;
+    bool wal = false;
+    bool unsynced = false; // a write was committed since the log was last synced
 
     // sqlite3_close_v2 lets the statements, finalized after this body, release the
     // connection. Closing the last connection checkpoints the WAL into the database file.
@@ -135,6 +255,15 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file
         error = fmt::format("{}: not a regular file", name);
         return nullptr;
     }
+    // An empty file is a store that was never written; anything else is identified first by a
+    // connection that changes nothing.
+    if (std::filesystem::exists(status) && std::filesystem::file_size(file, ec) > 0 && !ec) {
+        Schema probed = Probe(name);
+        if (!probed.error.empty()) {
+            error = probed.error;
+            return nullptr;
+        }
+    }
 
     auto connection = std::make_unique<Connection>();
     int rc =
@@ -144,86 +273,45 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file
         error = fmt::format("{}: cannot open ({})", name, ErrorOf(db));
         return nullptr;
     }
+    // Until the schema is known to be ours, closing must not fold a log into the file.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (sqlite3_db_readonly(db, "main") == 1) {
         error = fmt::format("{}: the file is read-only", name);
         return nullptr;
     }
 
-    // Read before writing anything: a file that is not ours must stay byte for byte as it is,
-    // so the journal mode is only switched once the schema is known.
-    int objects = 0;
-    bool hasTable = false;
-    {
-        Statement schema;
-        rc = schema.Prepare(db, "SELECT type, name FROM sqlite_master");
-        if (rc == SQLITE_OK) {
-            Use use(schema);
-            while ((rc = use.Step()) == SQLITE_ROW) {
-                ++objects;
-                if (use.Text(0) == "table" && use.Text(1) == "prefs") hasTable = true;
-            }
-            if (rc == SQLITE_DONE) rc = SQLITE_OK;
-        }
-    }
-    if ((rc & 0xff) == SQLITE_NOTADB) {
-        error = fmt::format("{}: not a SQLite database", name);
-        return nullptr;
-    }
-    if (rc != SQLITE_OK) {
-        error = fmt::format("{}: cannot read ({})", name, ErrorOf(db));
-        return nullptr;
-    }
-    int version = -1;
-    {
-        Statement pragma;
-        if (pragma.Prepare(db, "PRAGMA user_version") == SQLITE_OK) {
-            Use use(pragma);
-            if (use.Step() == SQLITE_ROW) version = use.Int(0);
-        }
-    }
-
-    const bool fresh = objects == 0 && version == 0;
-    if (!fresh) {
-        std::vector<std::string> columns;
-        if (hasTable) {
-            Statement info;
-            if (info.Prepare(db, "PRAGMA table_info(prefs)") == SQLITE_OK) {
-                Use use(info);
-                while (use.Step() == SQLITE_ROW)
-                    columns.emplace_back(use.Text(1));
-            }
-        }
-        if (version != kSchemaVersion || columns != std::vector<std::string>{"key", "type", "value"}) {
-            error = fmt::format("{}: not a device store (expected a table prefs(key, type, value) at schema "
-                                "version {}, found version {}{})",
-                                name, kSchemaVersion, version, hasTable ? "" : " without that table");
-            return nullptr;
-        }
-    }
-
     // WAL keeps each commit atomic without an fsync; if the file system cannot do WAL, the
-    // rollback journal with full syncs is the safe fallback.
-    bool wal = false;
-    {
+    // rollback journal with full syncs is the safe fallback. The file is known not to be
+    // someone else's by now. The first switch upgrades a read lock to a write lock, which
+    // SQLite does not wait for while another process opens the same new store.
+    const bool wal = connection->wal = WhileBusy([&](bool& busy, int) {
         Statement mode;
-        if (mode.Prepare(db, "PRAGMA journal_mode = WAL") == SQLITE_OK) {
-            Use use(mode);
-            wal = use.Step() == SQLITE_ROW && use.Text(0) == "wal";
-        }
-    }
+        if (mode.Prepare(db, "PRAGMA journal_mode = WAL") != SQLITE_OK) return false;
+        Use use(mode);
+        int rc = use.Step();
+        busy = rc == SQLITE_BUSY;
+        return rc == SQLITE_ROW && use.Text(0) == "wal";
+    });
     Exec(db, wal ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
 
-    if (fresh) {
-        rc = Exec(db, "BEGIN IMMEDIATE");
-        if (rc == SQLITE_OK) rc = Exec(db, kCreateSchema);
-        if (rc == SQLITE_OK) rc = Exec(db, "COMMIT");
-        if (rc != SQLITE_OK) {
-            error = fmt::format("{}: cannot create the store ({})", name, ErrorOf(db));
-            Exec(db, "ROLLBACK");
-            return nullptr;
-        }
+    // The check and the first creation are one write transaction: another process opening
+    // the same fresh file waits on the busy timeout and then finds the whole schema.
+    Schema schema;
+    if (Exec(db, "BEGIN IMMEDIATE") == SQLITE_OK)
+        schema = ReadSchema(db, name);
+    else
+        schema.error = fmt::format("{}: cannot read ({})", name, ErrorOf(db));
+    if (schema.error.empty() && schema.fresh && Exec(db, kCreateSchema) != SQLITE_OK)
+        schema.error = fmt::format("{}: cannot create the store ({})", name, ErrorOf(db));
+    if (schema.error.empty() && Exec(db, "COMMIT") != SQLITE_OK)
+        schema.error = fmt::format("{}: cannot create the store ({})", name, ErrorOf(db));
+    if (!schema.error.empty()) {
+        Exec(db, "ROLLBACK");
+        error = schema.error;
+        return nullptr;
     }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     auto& c = *connection;
     if (c.get.Prepare(db, "SELECT type, value FROM prefs WHERE key = ?1") != SQLITE_OK ||
@@ -246,10 +334,33 @@ SqliteStore::SqliteStore(std::filesystem::path file, std::unique_ptr<Connection>
 
 SqliteStore::~SqliteStore() = default;
 
-void SqliteStore::Fail(std::string what) const
+void SqliteStore::Fail(Scope scope, std::optional<std::string_view> key, std::string what, const char* reason) const
 {
-    lastError_ = fmt::format("{}: {} ({})", file_.string(), what, ErrorOf(db_->db));
+    // One standing failure per key and scope: the latest says why.
+    std::erase_if(failures_, [&](const Failure& f) { return f.scope == scope && f.key == key; });
+    lastError_ = fmt::format("{}: {} ({})", file_.string(), what, reason ? reason : ErrorOf(db_->db));
+    failures_.push_back({scope, key ? std::optional<std::string>(*key) : std::nullopt, lastError_});
     if (Application::HasCurrent()) Debug::LogError(lastError_);
+}
+
+void SqliteStore::Succeed(Scope scope, std::optional<std::string_view> key) const
+{
+    if (failures_.empty()) return;
+    std::erase_if(failures_, [&](const Failure& f) {
+        if (f.scope == Scope::Read) return true;
+        if (f.scope != scope) return false;
+        return scope != Scope::Write || !key || f.key == key;
+    });
+    lastError_ = failures_.empty() ? std::string() : failures_.back().message;
+}
+
+void SqliteStore::Wrote(int rc, std::string_view key, std::string_view verb)
+{
+    if (rc == SQLITE_DONE) {
+        db_->unsynced = true;
+        Succeed(Scope::Write, key);
+    } else
+        Fail(Scope::Write, key, fmt::format("{} \"{}\"", verb, key));
 }
 
 bool SqliteStore::HasKey(std::string_view key) const
@@ -262,8 +373,9 @@ std::optional<KeyValueStore::Type> SqliteStore::TypeOf(std::string_view key) con
     Use use(db_->get);
     use.Bind(1, key);
     int rc = use.Step();
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) Succeed(Scope::Read);
     if (rc == SQLITE_ROW) return TypeFromName(use.Text(0));
-    if (rc != SQLITE_DONE) Fail(fmt::format("cannot read \"{}\"", key));
+    if (rc != SQLITE_DONE) Fail(Scope::Read, key, fmt::format("cannot read \"{}\"", key));
     return std::nullopt;
 }
 
@@ -272,8 +384,9 @@ int SqliteStore::GetInt(std::string_view key, int defaultValue) const
     Use use(db_->get);
     use.Bind(1, key);
     int rc = use.Step();
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) Succeed(Scope::Read);
     if (rc == SQLITE_ROW) return use.Text(0) == "int" ? use.Int(1) : defaultValue;
-    if (rc != SQLITE_DONE) Fail(fmt::format("cannot read \"{}\"", key));
+    if (rc != SQLITE_DONE) Fail(Scope::Read, key, fmt::format("cannot read \"{}\"", key));
     return defaultValue;
 }
 
@@ -282,12 +395,13 @@ float SqliteStore::GetFloat(std::string_view key, float defaultValue) const
     Use use(db_->get);
     use.Bind(1, key);
     int rc = use.Step();
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) Succeed(Scope::Read);
     if (rc == SQLITE_ROW) {
         if (use.Text(0) != "float") return defaultValue;
         if (use.ColumnType(1) == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
         return static_cast<float>(use.Double(1));
     }
-    if (rc != SQLITE_DONE) Fail(fmt::format("cannot read \"{}\"", key));
+    if (rc != SQLITE_DONE) Fail(Scope::Read, key, fmt::format("cannot read \"{}\"", key));
     return defaultValue;
 }
 
@@ -296,8 +410,9 @@ std::string SqliteStore::GetString(std::string_view key, std::string_view defaul
     Use use(db_->get);
     use.Bind(1, key);
     int rc = use.Step();
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) Succeed(Scope::Read);
     if (rc == SQLITE_ROW) return std::string(use.Text(0) == "string" ? use.Text(1) : defaultValue);
-    if (rc != SQLITE_DONE) Fail(fmt::format("cannot read \"{}\"", key));
+    if (rc != SQLITE_DONE) Fail(Scope::Read, key, fmt::format("cannot read \"{}\"", key));
     return std::string(defaultValue);
 }
 
@@ -307,7 +422,7 @@ void SqliteStore::SetInt(std::string_view key, int value)
     use.Bind(1, key);
     use.Bind(2, TypeName(Type::Int));
     use.Bind(3, value);
-    if (use.Step() != SQLITE_DONE) Fail(fmt::format("cannot write \"{}\"", key));
+    Wrote(use.Step(), key, "cannot write");
 }
 
 void SqliteStore::SetFloat(std::string_view key, float value)
@@ -316,7 +431,7 @@ void SqliteStore::SetFloat(std::string_view key, float value)
     use.Bind(1, key);
     use.Bind(2, TypeName(Type::Float));
     use.Bind(3, static_cast<double>(value));
-    if (use.Step() != SQLITE_DONE) Fail(fmt::format("cannot write \"{}\"", key));
+    Wrote(use.Step(), key, "cannot write");
 }
 
 void SqliteStore::SetString(std::string_view key, std::string_view value)
@@ -325,31 +440,46 @@ void SqliteStore::SetString(std::string_view key, std::string_view value)
     use.Bind(1, key);
     use.Bind(2, TypeName(Type::String));
     use.Bind(3, value);
-    if (use.Step() != SQLITE_DONE) Fail(fmt::format("cannot write \"{}\"", key));
+    Wrote(use.Step(), key, "cannot write");
 }
 
 void SqliteStore::DeleteKey(std::string_view key)
 {
     Use use(db_->remove);
     use.Bind(1, key);
-    if (use.Step() != SQLITE_DONE) Fail(fmt::format("cannot delete \"{}\"", key));
+    Wrote(use.Step(), key, "cannot delete");
 }
 
 void SqliteStore::DeleteAll()
 {
     Use use(db_->removeAll);
-    if (use.Step() != SQLITE_DONE) Fail("cannot delete every key");
+    if (use.Step() == SQLITE_DONE) {
+        db_->unsynced = true;
+        Succeed(Scope::Write);
+    } else {
+        Fail(Scope::Write, std::nullopt, "cannot delete every key");
+    }
 }
 
 void SqliteStore::Save()
 {
-    // Every write is committed already; the checkpoint syncs the WAL and the database file,
-    // so the writes also survive a power loss. Without WAL each commit synced itself and
-    // this is a no-op.
-    int logFrames = 0;
-    int checkpointed = 0;
-    int rc = sqlite3_wal_checkpoint_v2(db_->db, nullptr, SQLITE_CHECKPOINT_FULL, &logFrames, &checkpointed);
-    if (rc != SQLITE_OK) Fail("cannot checkpoint the write-ahead log");
+    // A committed write survives the death of the process already. Syncing the log once
+    // makes every write since the last Save() survive a power loss as well; SQLite folds
+    // the log into the file in its own passive checkpoints and at close, off this path.
+    // Without WAL each commit synced itself.
+    if (!db_->wal || !db_->unsynced) {
+        Succeed(Scope::Sync);
+        return;
+    }
+    sqlite3_file* log = nullptr;
+    int rc = sqlite3_file_control(db_->db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
+    if (rc == SQLITE_OK && log && log->pMethods) rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+    if (rc == SQLITE_OK) {
+        db_->unsynced = false;
+        Succeed(Scope::Sync);
+    } else {
+        Fail(Scope::Sync, std::nullopt, "cannot sync the write-ahead log", sqlite3_errstr(rc));
+    }
 }
 
 std::vector<KeyValueStore::Entry> SqliteStore::Entries() const
@@ -375,7 +505,10 @@ std::vector<KeyValueStore::Entry> SqliteStore::Entries() const
         }
         out.push_back({std::string(use.Text(0)), *type, std::move(text)});
     }
-    if (rc != SQLITE_DONE) Fail("cannot list the keys");
+    if (rc == SQLITE_DONE)
+        Succeed(Scope::Read);
+    else
+        Fail(Scope::Read, std::nullopt, "cannot list the keys");
     return out;
 }
 

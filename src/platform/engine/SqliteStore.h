@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Engine {
 
@@ -14,18 +17,22 @@ namespace Engine {
 ///
 /// The file runs in WAL mode with synchronous=NORMAL: a write costs no fsync and survives
 /// the death of the process as soon as the call returns; only a crash of the whole machine
-/// can roll back the writes made since the last Save(). Save() checkpoints the WAL, which
-/// syncs it and the database file to disk.
+/// can roll back the writes made since the last Save(). Save() syncs the WAL, one fsync
+/// when something was written since the last one and none otherwise. Checkpoints into the
+/// database file are SQLite's automatic passive ones and the one at close.
 ///
 /// A failed write (disk full, file locked for too long) keeps the old value, is logged and
-/// is kept in lastError() for callers that must report it. Main thread only.
+/// is kept in lastError() for callers that must report it, until that key is written or
+/// deleted again; a failed Save() until a Save() succeeds, a failed read until anything does.
+/// Main thread only.
 class SqliteStore : public KeyValueStore
 {
 public:
     static constexpr const char* kFileName = "prefs.sqlite";
 
     /// Opens the store in `file`, creating the file when it does not exist. A file that
-    /// cannot be opened, is not a database or holds another schema is left as it is:
+    /// cannot be opened, is not a database or holds another schema is left as it is, with
+    /// its "-wal" and "-shm" files:
     /// the result is null and `error` says why, naming the file.
     static std::unique_ptr<SqliteStore> Open(const std::filesystem::path& file, std::string& error);
 
@@ -47,17 +54,38 @@ public:
     std::vector<Entry> Entries() const override;
 
     const std::filesystem::path& file() const { return file_; }
-    /// The last failed operation's reason; empty while everything succeeded.
+    /// The reason of the latest failure that still stands; empty once nothing is lost.
     const std::string& lastError() const { return lastError_; }
-    void ClearError() { lastError_.clear(); }
+    void ClearError()
+    {
+        failures_.clear();
+        lastError_.clear();
+    }
 
 private:
     struct Connection;
+    /// What a failure is about, and so which later success clears it.
+    enum class Scope { Read, Write, Sync };
+    struct Failure
+    {
+        Scope scope;
+        std::optional<std::string> key; // the key written or read; none for DeleteAll, Save, Entries
+        std::string message;
+    };
+
     SqliteStore(std::filesystem::path file, std::unique_ptr<Connection> connection);
-    void Fail(std::string what) const;
+    /// `reason` defaults to the connection's last error message.
+    void Fail(Scope scope, std::optional<std::string_view> key, std::string what,
+              const char* reason = nullptr) const;
+    /// Clears the failures that a success in `scope` supersedes; a write with no key is
+    /// DeleteAll, which supersedes every failed write.
+    void Succeed(Scope scope, std::optional<std::string_view> key = std::nullopt) const;
+    /// Records the outcome of the write statement that returned `rc`.
+    void Wrote(int rc, std::string_view key, std::string_view verb);
 
     std::filesystem::path file_;
     std::unique_ptr<Connection> db_;
+    mutable std::vector<Failure> failures_;
     mutable std::string lastError_;
 };
 

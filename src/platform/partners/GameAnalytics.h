@@ -32,8 +32,9 @@ inline std::string_view ToString(GAProgressionStatus status)
 }
 
 /// The GameAnalytics SDK as the game calls it: progression and design events, the custom
-/// dimension and the remote configs. Main thread, except that events and the custom
-/// dimension may also be sent from a partner's callback thread.
+/// dimension, the remote configs and the impression-level revenue it takes from MAX. Main
+/// thread, except that events and the custom dimension may also be sent from a partner's
+/// callback thread.
 class IGameAnalytics
 {
 public:
@@ -55,6 +56,8 @@ public:
     /// The remote config value of `key`, or `defaultValue` when there is none (or none yet).
     virtual std::string GetRemoteConfigsValueAsString(std::string_view key,
                                                       std::string_view defaultValue) = 0;
+    /// From now on every MAX impression-level revenue event is reported to GameAnalytics.
+    virtual void SubscribeMaxImpressions() = 0;
 };
 
 class NullGameAnalytics final : public IGameAnalytics
@@ -70,6 +73,7 @@ public:
     {
         return std::string(defaultValue);
     }
+    void SubscribeMaxImpressions() override {}
 };
 
 inline IGameAnalytics& IGameAnalytics::Null()

@@ -61,6 +61,9 @@ public:
     virtual void TrackEvent(std::string_view name, const std::map<std::string, std::string>& parameters) = 0;
     /// Moves the MREC of `adUnitId` to `position`.
     virtual void UpdateMRecPosition(std::string_view adUnitId, MaxAdViewPosition position) = 0;
+    /// The privacy flags MAX passes to its networks.
+    virtual void SetDoNotSell(bool doNotSell) = 0;
+    virtual void SetHasUserConsent(bool hasUserConsent) = 0;
 };
 
 class NullMaxSdk final : public IMaxSdk
@@ -68,6 +71,8 @@ class NullMaxSdk final : public IMaxSdk
 public:
     void TrackEvent(std::string_view, const std::map<std::string, std::string>&) override {}
     void UpdateMRecPosition(std::string_view, MaxAdViewPosition) override {}
+    void SetDoNotSell(bool) override {}
+    void SetHasUserConsent(bool) override {}
 };
 
 inline IMaxSdk& IMaxSdk::Null()

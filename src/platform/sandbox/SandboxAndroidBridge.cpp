@@ -80,6 +80,16 @@ void SandboxAndroidBridge::DefineBuiltins()
         toasts_[toast.id] = {StringArg(args, 1, "text"), std::get<std::int32_t>(args[2])};
         return toast;
     });
+    DefineStatic(std::string(kDeviceInfoClass), "getAdvertisingId", [this](Args args) -> Value {
+        if (args.size() != 1 || !std::holds_alternative<AndroidObject>(args[0]) ||
+            std::get<AndroidObject>(args[0]).id != activity_.id) {
+            throw AndroidException("DeviceInfo.getAdvertisingId takes the current activity");
+        }
+        Journal("getAdvertisingId", {{"class", kDeviceInfoClass}});
+        if (options_.advertisingId.empty())
+            throw AndroidException("DeviceInfo.getAdvertisingId: advertising id unavailable");
+        return options_.advertisingId;
+    });
     DefineMethod(std::string(kToastClass), "show", [this](const AndroidObject& self, Args) -> Value {
         Toast toast;
         {

@@ -21,7 +21,9 @@ namespace Sandbox {
 /// - `com.vorn.utils.Logger`: "logMessage", "logWarning", "logError" write the line to the
 ///   device log at information, warning and error level;
 /// - the engine's player class: "currentActivity";
-/// - `android.widget.Toast`: "makeText" (activity, text, duration) and "show".
+/// - `android.widget.Toast`: "makeText" (activity, text, duration) and "show";
+/// - `com.vorn.utils.DeviceInfo`: "getAdvertisingId" (activity) answers the device's
+///   advertising id, or throws as the Java side does when the id cannot be had.
 /// Every call a simulated class serves goes to the partner journal as sdk "Android", with
 /// the method as call and the class and arguments by name. Later partners define their
 /// classes with `DefineStatic`, `DefineField` and `DefineMethod`. Any thread.
@@ -52,10 +54,13 @@ public:
         std::filesystem::path logDirectory;
         /// Echo device log lines to stderr.
         bool echo = false;
+        /// What "getAdvertisingId" answers; empty makes it throw (no play services).
+        std::string advertisingId = "7c1e5a2d-94b3-4f08-b6d1-3a9e0c52f7b4";
     };
 
     static constexpr std::string_view kLoggerClass = "com.vorn.utils.Logger";
     static constexpr std::string_view kToastClass = "android.widget.Toast";
+    static constexpr std::string_view kDeviceInfoClass = "com.vorn.utils.DeviceInfo";
     static constexpr std::size_t kKeptLines = 4096;
 
     SandboxAndroidBridge();

@@ -1,14 +1,88 @@
 #include "platform/sandbox/SandboxAppMetrica.h"
 
 #include "platform/engine/Application.h"
+#include "platform/sandbox/SandboxRemoteValues.h"
 
 namespace Sandbox {
 
+namespace {
+void Journal(std::string_view call, nlohmann::ordered_json args)
+{
+    Engine::Application::Current().Journal().Record("AppMetrica", call, std::move(args));
+}
+
+nlohmann::ordered_json Nullable(const std::optional<std::string>& text)
+{
+    return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
+}
+} // namespace
+
+bool SandboxAppMetrica::IsActivated() const
+{
+    std::lock_guard lock(mutex_);
+    return activated_;
+}
+
+void SandboxAppMetrica::Activate(const Partners::AppMetricaConfig& c)
+{
+    {
+        std::lock_guard lock(mutex_);
+        activated_ = true;
+    }
+    Journal("activate", {{"apiKey", c.apiKey},
+                         {"sessionsAutoTracking", c.sessionsAutoTracking},
+                         {"nativeCrashReporting", c.nativeCrashReporting},
+                         {"crashReporting", c.crashReporting},
+                         {"sessionTimeout", c.sessionTimeout},
+                         {"logs", c.logs},
+                         {"firstActivationAsUpdate", c.firstActivationAsUpdate}});
+}
+
+void SandboxAppMetrica::ReportEvent(std::string_view name)
+{
+    nlohmann::ordered_json args{{"name", name}};
+    if (!IsActivated()) args["dropped"] = true;
+    Journal("reportEvent", std::move(args));
+}
+
+void SandboxAppMetrica::ReportEvent(std::string_view name, std::string_view json)
+{
+    nlohmann::ordered_json args{{"name", name}};
+    // The SDK takes the parameters as text; a text that is not one JSON object is journalled as it came.
+    auto parsed = nlohmann::ordered_json::parse(json, nullptr, false);
+    if (parsed.is_object() && JsonDepth(parsed) <= kMaxRemoteDepth)
+        args["params"] = std::move(parsed);
+    else
+        args["invalidParams"] = json;
+    if (!IsActivated()) args["dropped"] = true;
+    Journal("reportEvent", std::move(args));
+}
+
+void SandboxAppMetrica::ReportAdRevenue(const Partners::AppMetricaAdRevenue& r)
+{
+    nlohmann::ordered_json args{{"adRevenue", r.adRevenue},
+                                {"currency", r.currency},
+                                {"adNetwork", Nullable(r.adNetwork)},
+                                {"adUnitId", Nullable(r.adUnitId)},
+                                {"adPlacementName", Nullable(r.adPlacementName)},
+                                {"adType", Partners::ToString(r.adType)},
+                                {"payload", r.payload}};
+    if (!IsActivated()) args["dropped"] = true;
+    Journal("reportAdRevenue", std::move(args));
+}
+
+void SandboxAppMetrica::ReportExternalAttribution(Partners::AppMetricaAttributionSource source,
+                                                  const nlohmann::ordered_json& attribution)
+{
+    nlohmann::ordered_json args{{"source", Partners::ToString(source)}, {"attribution", attribution}};
+    if (!IsActivated()) args["dropped"] = true;
+    Journal("reportExternalAttribution", std::move(args));
+}
+
 void SandboxAppMetrica::ReportUnhandledException(const Partners::AppMetricaError& error)
 {
-    Engine::Application::Current().Journal().Record(
-        "AppMetrica", "reportUnhandledException",
-        {{"type", error.type}, {"message", error.message}, {"stackTrace", error.stackTrace}});
+    Journal("reportUnhandledException",
+            {{"type", error.type}, {"message", error.message}, {"stackTrace", error.stackTrace}});
 }
 
 } // namespace Sandbox

@@ -20,14 +20,57 @@ double ShortestDouble(float value)
 }
 } // namespace
 
+SandboxGameAnalytics::SandboxGameAnalytics(Options options)
+    : remoteConfigs_(std::move(options.remoteConfigs)), servesRemoteConfigs_(options.servesRemoteConfigs),
+      remoteConfigsLatency_(options.remoteConfigsLatency)
+{}
+
 void SandboxGameAnalytics::Initialize()
 {
+    bool readyNow = false;
+    bool readyLater = false;
     {
         std::lock_guard lock(mutex_);
         initialized_ = true;
-        if (servesRemoteConfigs_) remoteConfigsReady_ = true;
+        ++initializeCount_;
+        if (servesRemoteConfigs_ && !remoteConfigsReady_) {
+            readyNow = remoteConfigsLatency_ <= 0;
+            readyLater = !readyNow;
+            if (readyNow) remoteConfigsReady_ = true;
+        }
     }
     Journal("initialize", nlohmann::ordered_json::object());
+    if (readyNow) Journal("remoteConfigsReady", nlohmann::ordered_json::object());
+    if (readyLater)
+        queue_.Post(remoteConfigsLatency_, [this] {
+            {
+                std::lock_guard lock(mutex_);
+                if (!servesRemoteConfigs_ || remoteConfigsReady_) return;
+                remoteConfigsReady_ = true;
+            }
+            Journal("remoteConfigsReady", nlohmann::ordered_json::object());
+        });
+}
+
+void SandboxGameAnalytics::SubscribeMaxImpressions()
+{
+    {
+        std::lock_guard lock(mutex_);
+        ++maxImpressionSubscriptions_;
+    }
+    Journal("subscribeMaxImpressions", nlohmann::ordered_json::object());
+}
+
+int SandboxGameAnalytics::InitializeCount() const
+{
+    std::lock_guard lock(mutex_);
+    return initializeCount_;
+}
+
+int SandboxGameAnalytics::MaxImpressionSubscriptions() const
+{
+    std::lock_guard lock(mutex_);
+    return maxImpressionSubscriptions_;
 }
 
 void SandboxGameAnalytics::NewProgressionEvent(Partners::GAProgressionStatus status,

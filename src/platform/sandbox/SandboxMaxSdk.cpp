@@ -23,6 +23,16 @@ void SandboxMaxSdk::UpdateMRecPosition(std::string_view adUnitId, Partners::MaxA
         "MAX", "updateMRecPosition", {{"adUnitId", adUnitId}, {"position", Partners::ToString(position)}});
 }
 
+void SandboxMaxSdk::SetDoNotSell(bool doNotSell)
+{
+    Engine::Application::Current().Journal().Record("MAX", "setDoNotSell", {{"doNotSell", doNotSell}});
+}
+
+void SandboxMaxSdk::SetHasUserConsent(bool hasUserConsent)
+{
+    Engine::Application::Current().Journal().Record("MAX", "setHasUserConsent", {{"hasUserConsent", hasUserConsent}});
+}
+
 std::optional<Partners::MaxAdViewPosition> SandboxMaxSdk::MRecPosition(std::string_view adUnitId) const
 {
     std::lock_guard lock(mutex_);

@@ -1,11 +1,13 @@
 #include "SimSession.h"
+#include "game/core/GameConstants.h"
 #include "play/KeyMoments.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sstream>
 
-TEST(PlayKeyMoments, EachLevelShowsItsMomentsOnceInOrder)
+TEST(PlayKeyMoments, TheStartUpScreensComeFirstThenEachLevelShowsItsMomentsOnceAndTheOtherScreensOnceARun)
 {
     TestSupport::TempDir dir;
     FashionDuel::SimOptions options;
@@ -23,8 +25,38 @@ TEST(PlayKeyMoments, EachLevelShowsItsMomentsOnceInOrder)
         if (auto m = moments.Observe()) seen.push_back(m->FileName());
     }
     const std::vector<std::string> expected{
-        "level1-start.png", "level1-selection.png", "level1-grading.png", "level1-result.png",
-        "level2-start.png", "level2-selection.png", "level2-grading.png", "level2-result.png",
+        "startup-privacy.png", "startup-consent.png",
+        "level1-start.png",   "level1-selection.png",     "level1-grading.png",   "level1-result.png",
+        "level1-concept.png", // the screens a run may reach come once a run
+        "level2-start.png",   "level2-customization.png", "level2-selection.png", "level2-grading.png",
+        "level2-result.png",
     };
     EXPECT_EQ(seen, expected);
+}
+
+TEST(PlayKeyMoments, AVisitToTheRankingEventGivesOnePictureOfItsLadder)
+{
+    TestSupport::TempDir dir;
+    FashionDuel::SimOptions options;
+    options.levels = 4;
+    options.dataDir = dir.Path();
+    std::string error;
+    auto session = FashionDuel::SimSession::Start(options, Engine::Clock::Mode::Virtual, error);
+    ASSERT_NE(session, nullptr) << error;
+    session->app().Logger().SetEcho(false);
+    GameConstants::Instance().isRankingOn = true;
+    FashionDuel::Play::KeyMoments moments;
+    std::vector<std::string> seen;
+    std::ostringstream out;
+    while (!session->Done()) {
+        session->Step(out);
+        if (auto m = moments.Observe()) seen.push_back(m->FileName());
+    }
+    auto at = std::find(seen.begin(), seen.end(), "level3-event.png");
+    ASSERT_NE(at, seen.end()) << testing::PrintToString(seen);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "level3-event.png"), 1);
+    ASSERT_NE(at, seen.begin());
+    EXPECT_EQ(*(at - 1), "level3-result.png");
+    ASSERT_NE(at + 1, seen.end());
+    EXPECT_EQ(*(at + 1), "level4-start.png");
 }

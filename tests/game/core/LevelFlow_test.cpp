@@ -199,8 +199,9 @@ TEST_F(LevelFixture, RankingScheduleSendsEveryNthLevelToTheEventScene)
         app.Scenes().sceneLoaded.Unsubscribe(sub);
         EXPECT_EQ(loaded, c.scene) << "ranking " << c.rankingOn << " n " << c.n << " level " << c.selectedAfter;
         if (app.Scenes().GetActiveScene()->name == "Event") {
+            // The way out shows after five seconds.
+            ASSERT_TRUE(app.RunUntil([&] { return app.World().Find("LeaveButton") != nullptr; }, 6 * 60));
             auto* leave = app.World().Find("LeaveButton");
-            ASSERT_NE(leave, nullptr);
             ASSERT_TRUE(leave->GetComponent<Engine::Button>()->Press());
         }
         ASSERT_TRUE(app.RunUntil([&] { return GameManager::Instance() && app.Scenes().GetActiveScene()->name == "Gameplay"; }, 10));

@@ -2,11 +2,18 @@
 #include "game/core/SaveDataProgress.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/MemoryStore.h"
+#include "platform/engine/SqliteStore.h"
+#include "support/TempDir.h"
 
+#include <bit>
+#include <climits>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <string>
+
+using namespace std::string_literals;
 
 namespace {
 
@@ -180,13 +187,14 @@ TEST(SavedState, StoredDocumentsLoadLeniently)
          nullptr},
         {"a member of the wrong type keeps its default", R"({"score": "abc", "selectedLevel": 2})",
          [](GameConstants& r) { r.selectedLevel = 2; }, "\"score\" in \"GameData\" is not an int"},
-        {"an int out of range keeps its default", R"({"score": 99999999999})", [](GameConstants&) {},
+        {"a fraction where an int belongs keeps its default", R"({"score": 12.5})", [](GameConstants&) {},
          "\"score\" in \"GameData\" is not an int"},
         {"an array entry of the wrong type reads as its default", R"({"unlockAnimation": [true, "yes", 1]})",
          [](GameConstants& r) {
              r.unlockAnimation = {true, false, false};
          },
-         "entry 1 of \"unlockAnimation\" in \"GameData\" is not true or false"},
+         "entry 1 of \"unlockAnimation\" in \"GameData\" is not true or false (\"yes\"); using its default. "
+         "Entries replaced in all: 2."},
         {"a scalar where an array belongs keeps the default array", R"({"rAds_UnlockAnimation": 5})",
          [](GameConstants&) {}, "\"rAds_UnlockAnimation\" in \"GameData\" is not an array"},
     };
@@ -200,10 +208,73 @@ TEST(SavedState, StoredDocumentsLoadLeniently)
         EXPECT_EQ(SaveDataProgress::ToJson(GameConstants::Instance()), SaveDataProgress::ToJson(expected));
         EXPECT_EQ(Logged("Data Loaded."), 1u);
         EXPECT_EQ(Logged("Data Saved."), 0u); // loading does not write the document back
-        if (c.warning)
+        if (c.warning) {
             EXPECT_TRUE(LoggedAt(Engine::LogLevel::Warning, c.warning));
-        else
+            // What was replaced stays on the device, beyond the saves that follow.
+            EXPECT_TRUE(LoggedAt(Engine::LogLevel::Warning, "kept under \"GameData_unreadable\""));
+            app.SetFocus(false);
+            EXPECT_NE(StoredDocument(), c.stored);
+            EXPECT_EQ(app.Store().GetString(SaveDataProgress::kUnreadableKey), c.stored);
+        } else {
             EXPECT_FALSE(LoggedAt(Engine::LogLevel::Warning, "SaveDataProgress"));
+            EXPECT_FALSE(app.Store().HasKey(SaveDataProgress::kUnreadableKey));
+        }
+    }
+}
+
+TEST(SavedState, OutOfRangeNumbersReadAsTheNearestSoundValue)
+{
+    struct Case
+    {
+        const char* stored;
+        std::function<double(const GameConstants&)> field;
+        double expected;
+        const char* warning;
+    };
+    const auto score = [](const GameConstants& r) { return r.score; };
+    const auto level = [](const GameConstants& r) { return r.selectedLevel; };
+    const int kMax = GameConstants::kMaxCount;
+    const Case cases[] = {
+        {R"({"selectedLevel": -5})", level, 0, "\"selectedLevel\" in \"GameData\" is -5, out of range 0..1000000000; using 0."},
+        {R"({"selectedLevel": 2147483647})", level, kMax, "\"selectedLevel\" in \"GameData\" is 2147483647"},
+        {R"({"selectedLevel": 99999999999999999999})", level, kMax, "\"selectedLevel\" in \"GameData\" is 1e+20"},
+        {R"({"score": -1})", score, 0, "\"score\" in \"GameData\" is -1, out of range 0..2147483647; using 0."},
+        {R"({"score": 99999999999})", score, INT_MAX, "\"score\" in \"GameData\" is 99999999999"},
+        {R"({"score": 1e30})", score, INT_MAX, "\"score\" in \"GameData\" is 1e+30"},
+        {R"({"score": -1e30})", score, 0, "\"score\" in \"GameData\" is -1e+30"},
+        {R"({"levelRewardIndex": 0})", [](const GameConstants& r) { return r.levelRewardIndex; }, 1,
+         "\"levelRewardIndex\" in \"GameData\" is 0, out of range 1..1000000000; using 1."},
+        {R"({"levellikesIndex": -2147483648})", [](const GameConstants& r) { return r.levellikesIndex; }, 1,
+         "\"levellikesIndex\" in \"GameData\" is -2147483648"},
+        {R"({"earnedCoinslastMatch": 4294967296})", [](const GameConstants& r) { return r.earnedCoinslastMatch; },
+         INT_MAX, "\"earnedCoinslastMatch\" in \"GameData\" is 4294967296"},
+        {R"({"conceptUnlockIndex": -1})", [](const GameConstants& r) { return r.conceptUnlockIndex; }, 0,
+         "\"conceptUnlockIndex\" in \"GameData\" is -1"},
+        // An index that the checked readers guard keeps any int; only what does not fit is clamped.
+        {R"({"curSelectedModle": -1e30})", [](const GameConstants& r) { return r.curSelectedModle; }, INT_MIN,
+         "\"curSelectedModle\" in \"GameData\" is -1e+30"},
+        {R"({"rAds_UnlockModle": [1, 1e30, 3]})", [](const GameConstants& r) { return r.rAds_UnlockModle[1]; },
+         INT_MAX, "entry 1 of \"rAds_UnlockModle\" in \"GameData\" is 1e+30"},
+        {R"({"conceptFillAmount": 1e300})", [](const GameConstants& r) { return r.conceptFillAmount; },
+         std::numeric_limits<float>::max(), "\"conceptFillAmount\" in \"GameData\" is 1e+300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Engine::Application app;
+        app.Store().SetString(SaveDataProgress::kKey, c.stored);
+        GameConstants::LoadData();
+        EXPECT_EQ(c.field(GameConstants::Instance()), c.expected);
+        EXPECT_TRUE(LoggedAt(Engine::LogLevel::Warning, c.warning));
+        EXPECT_EQ(Logged("in \"GameData\" is"), 1u);
+        EXPECT_EQ(Logged("Data Loaded."), 1u);
+
+        // What is saved reads back unchanged and without complaint.
+        GameConstants::SaveData();
+        auto again = SaveDataProgress::FromJson(StoredDocument());
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(SaveDataProgress::ToJson(*again), StoredDocument());
+        EXPECT_EQ(Logged("in \"GameData\" is"), 1u);
+        EXPECT_EQ(app.Store().GetString(SaveDataProgress::kUnreadableKey), c.stored);
     }
 }
 
@@ -214,8 +285,19 @@ TEST(SavedState, FloatsTakeTheShortestFormThatReadsBack)
         float value;
         const char* written;
     };
-    const Case cases[] = {{0.0f, "0.0"}, {0.25f, "0.25"}, {1.0f, "1.0"},
-                          {0.1f, "0.1"}, {0.7f, "0.7"},   {1.0f / 3.0f, "0.33333334"}};
+    const Case cases[] = {{0.0f, "0.0"},
+                          {0.25f, "0.25"},
+                          {1.0f, "1.0"},
+                          {0.1f, "0.1"},
+                          {0.7f, "0.7"},
+                          {1.0f / 3.0f, "0.33333334"},
+                          {1e-5f, "0.00001"},
+                          {1.5e-7f, "0.00000015"},
+                          {1e20f, "100000000000000000000.0"},
+                          {16777216.0f, "16777216.0"},
+                          {-2.5f, "-2.5"},
+                          // Its shortest digits round twice on the way back through a double.
+                          {std::bit_cast<float>(0x15ae43fdu), "0.00000000000000000000000007038530691851209"}};
     Engine::Application app;
     for (const auto& c : cases) {
         GameConstants record;
@@ -324,20 +406,45 @@ TEST(SavedState, EachApplicationStartsAtLaunchDefaults)
     EXPECT_EQ(SaveDataProgress::ToJson(GameConstants::Instance()), kFreshDocument);
 }
 
+namespace {
+
+/// `{"score": [[[...]]]}` with the array nested `depth` deep.
+std::string NestedScore(int depth)
+{
+    return R"({"score": )" + std::string(static_cast<std::size_t>(depth), '[') +
+           std::string(static_cast<std::size_t>(depth), ']') + "}";
+}
+
+} // namespace
+
 TEST(SavedState, UnreadableDocumentIsKeptAndTheGameGoesOn)
 {
     struct Case
     {
         const char* name;
         std::function<void(Engine::KeyValueStore&)> store;
-        const char* kept;
+        std::string kept;
     };
+    const auto text = [](std::string stored) {
+        return [stored](Engine::KeyValueStore& s) { s.SetString(SaveDataProgress::kKey, stored); };
+    };
+    const std::string nested = NestedScore(50000);
+    const std::string deepObjects = [] {
+        std::string t = "{";
+        for (int i = 0; i < 50000; ++i) t += R"("a": {)";
+        return t + std::string(50001, '}');
+    }();
+    const std::string nul = "{\"score\": 250}\0{\"score\": 9}"s;
     const Case cases[] = {
-        {"broken JSON", [](auto& s) { s.SetString(SaveDataProgress::kKey, R"({"score": 250,)"); },
-         R"({"score": 250,)"},
-        {"empty text", [](auto& s) { s.SetString(SaveDataProgress::kKey, ""); }, ""},
-        {"not an object", [](auto& s) { s.SetString(SaveDataProgress::kKey, "[1, 2]"); }, "[1, 2]"},
+        {"broken JSON", text(R"({"score": 250,)"), R"({"score": 250,)"},
+        {"empty text", text(""), ""},
+        {"not an object", text("[1, 2]"), "[1, 2]"},
         {"stored as an int", [](auto& s) { s.SetInt(SaveDataProgress::kKey, 42); }, "42"},
+        {"a member nested 50,000 deep", text(nested), nested},
+        {"an unknown member nested 50,000 deep", text(deepObjects), deepObjects},
+        {"nested one level past the bound", text(NestedScore(SaveDataProgress::kMaxDepth)),
+         NestedScore(SaveDataProgress::kMaxDepth)},
+        {"a NUL and more bytes after the document", text(nul), nul},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -346,7 +453,8 @@ TEST(SavedState, UnreadableDocumentIsKeptAndTheGameGoesOn)
         GameConstants::Instance().score = 7; // written before loading: not what the game goes on with
         ASSERT_NO_THROW(GameConstants::LoadData());
 
-        EXPECT_EQ(app.Store().GetString(SaveDataProgress::kUnreadableKey), c.kept);
+        // Compared whole but not printed: some of these texts are 100 KB long.
+        EXPECT_TRUE(app.Store().GetString(SaveDataProgress::kUnreadableKey) == c.kept);
         EXPECT_TRUE(LoggedAt(Engine::LogLevel::Error, "kept under \"GameData_unreadable\""));
         EXPECT_EQ(SaveDataProgress::ToJson(GameConstants::Instance()), kFreshDocument);
         EXPECT_EQ(StoredDocument(), kFreshDocument);
@@ -356,8 +464,39 @@ TEST(SavedState, UnreadableDocumentIsKeptAndTheGameGoesOn)
         GameConstants::Instance().score = 300;
         app.SetFocus(false);
         EXPECT_EQ(SaveDataProgress::FromJson(StoredDocument())->score, 300);
-        EXPECT_EQ(app.Store().GetString(SaveDataProgress::kUnreadableKey), c.kept);
+        EXPECT_TRUE(app.Store().GetString(SaveDataProgress::kUnreadableKey) == c.kept);
     }
+}
+
+TEST(SavedState, NestingUpToTheBoundReads)
+{
+    Engine::Application app;
+    // The member's value is an array nested kMaxDepth - 1 deep inside the document's object.
+    auto loaded = SaveDataProgress::FromJson(NestedScore(SaveDataProgress::kMaxDepth - 1));
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->score, 100);
+    EXPECT_TRUE(LoggedAt(Engine::LogLevel::Warning, "\"score\" in \"GameData\" is not an int (an array of 1 entry)"));
+}
+
+TEST(SavedState, TheDeviceStoreKeepsBytesAfterANul)
+{
+    TestSupport::TempDir dir;
+    const std::string stored = "{\"score\": 250}\0{\"score\": 9}"s;
+    {
+        std::string error;
+        auto store = Engine::SqliteStore::Open(dir / Engine::SqliteStore::kFileName, error);
+        ASSERT_TRUE(store) << error;
+        store->SetString(SaveDataProgress::kKey, stored);
+        store->Save();
+    }
+    Engine::Application app;
+    std::string error;
+    auto reopened = Engine::SqliteStore::Open(dir / Engine::SqliteStore::kFileName, error);
+    ASSERT_TRUE(reopened) << error;
+    app.SetStore(std::move(reopened));
+    GameConstants::LoadData();
+    EXPECT_EQ(app.Store().GetString(SaveDataProgress::kUnreadableKey), stored);
+    EXPECT_EQ(GameConstants::Instance().score, 100);
 }
 
 TEST(SavedState, AnEarlierBackupIsNeverOverwritten)

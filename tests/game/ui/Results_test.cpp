@@ -1,6 +1,7 @@
 #include "UiRewardProbe.h"
 #include "game/core/LevelFixture.h"
 #include "game/core/SuperLevelVCManager.h"
+#include "game/ui/NewConceptUnlock.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Platform.h"
 #include "platform/engine/Rendering.h"
@@ -117,9 +118,9 @@ TEST_F(LevelFixture, NextLevelLeavesTheSuperLevelAndNextBattleDoesNot)
         record.selectedLevel = 4;
         record.superLevelNumber = c.superLevel;
         BootToStartScreen();
-        app.Journal().ClearKept();
         // The concept panel after a win, the lost-level screen after a loss.
         (c.won ? ui().conceptUnlockPanel : ui().failPanel)->SetActive(true);
+        app.Journal().ClearKept();
         ASSERT_TRUE(PressButton(c.button));
         PressButton(c.button); // a second press in the same frame
         EXPECT_EQ(record.selectedLevel, 5) << c.button << ": one level on";
@@ -200,7 +201,8 @@ TEST_F(LevelFixture, AWinShowsTheConceptPanelWhileConceptsRemainElseMovesOn)
     EXPECT_EQ(NextScene(app), "Gameplay");
 
     BootToStartScreen();
-    GameConstants::Instance().conceptUnlockIndex = 4; // the scene offers four concepts
+    GameConstants::Instance().conceptUnlockIndex =
+        ui().conceptUnlockPanel->GetComponent<NewConceptUnlock>()->ConceptCount();
     ui().EnableConceptUnlockPanel();
     EXPECT_FALSE(ui().conceptUnlockPanel->activeSelf());
     EXPECT_EQ(GameConstants::Instance().selectedLevel, 2) << "straight to the next level";
@@ -210,21 +212,17 @@ TEST_F(LevelFixture, CustomizationOpensOverTheLevelAndItsModelIsWornOnReturn)
 {
     GameConstants::Instance().selectedLevel = 1;
     BootToStartScreen();
+    GameConstants::Instance().SetUnlockedModle(3, true);
     auto& camera = gm().mainCam->gameObject();
-    ASSERT_TRUE(PressButton("CustomizationButton"));
-    EXPECT_TRUE(camera.activeSelf()) << "no customization scene to open: the level stays in view";
-    EXPECT_TRUE(app.Logger().Contains("Customization"));
-
-    app.Scenes().Register("Customization",
-                          [](Engine::Scene&) { Engine::CreateGameObject("CustomizationRoot"); });
     ASSERT_TRUE(PressButton("CustomizationButton"));
     EXPECT_FALSE(camera.activeSelf());
     app.Step();
     ASSERT_NE(app.Scenes().GetSceneByName("Customization"), nullptr);
     ASSERT_NE(app.Scenes().GetSceneByName("Gameplay"), nullptr) << "loaded on top";
 
-    GameConstants::Instance().curSelectedModle = 3;
-    ui().ExitCustomization();
+    ASSERT_TRUE(PressButton("Model3Button"));
+    EXPECT_FALSE(player().lvl_Player->bases[3]->activeSelf()) << "worn only once the screen closes";
+    ASSERT_TRUE(PressButton("CustomizationExitButton"));
     EXPECT_TRUE(camera.activeSelf());
     EXPECT_TRUE(player().lvl_Player->bases[3]->activeSelf());
     EXPECT_FALSE(player().lvl_Player->bases[0]->activeSelf());

@@ -2,7 +2,9 @@
 #include "monetization/sdk/CustomDispatcher.h"
 #include "monetization/sdk/ThreadDispatcher.h"
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <new>
@@ -95,7 +97,12 @@ TEST(Dispatcher, WorkEnqueuedDuringAPassRunsInTheSameFrame)
         helper.join();
     });
     sdk.app.Step();
-    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "queued by first", "from helper"}));
+    ASSERT_EQ(ran.size(), 4u) << "all of it in one frame";
+    // One thread's actions keep their order; another thread's may come in between.
+    std::vector<std::string> mainThread;
+    std::copy_if(ran.begin(), ran.end(), std::back_inserter(mainThread), [](auto& s) { return s != "from helper"; });
+    EXPECT_EQ(mainThread, (std::vector<std::string>{"first", "second", "queued by first"}));
+    EXPECT_GT(std::find(ran.begin(), ran.end(), "from helper") - ran.begin(), 1) << "only after it was enqueued";
 }
 
 TEST(Dispatcher, AnIdleTickAllocatesNothing)

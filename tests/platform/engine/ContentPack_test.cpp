@@ -124,7 +124,7 @@ TEST(ContentReader, ErrorsNameTheFileAndTheFieldPath)
 {
     TestSupport::TempDir dir;
     Write(dir / "Levels/Level_01.json", R"({
-        "title": 12, "rounds": 2.5, "huge": 3000000000, "ranked": "yes", "names": ["Ava", 3],
+        "title": 12, "rounds": 2.5, "huge": 3000000000, "far": 1e300, "ranked": "yes", "names": ["Ava", 3],
         "bases": [{"name": "a"}, {"name": "b"}, {"name": "c"}, {"name": 7}, {}, 5],
         "camera": {"offset": {"y": "high"}}
     })");
@@ -145,6 +145,8 @@ TEST(ContentReader, ErrorsNameTheFileAndTheFieldPath)
         {[&] { level.Required<int>("rounds"); }, "rounds: expected an integer, found the number 2.5"},
         {[&] { level.Required<int>("huge"); },
          "huge: expected an integer from -2147483648 to 2147483647, found 3000000000"},
+        {[&] { level.Required<float>("far"); },
+         "far: expected a number from -3.4028235e+38 to 3.4028235e+38, found 1e+300"},
         {[&] { level.Required<bool>("ranked"); }, "ranked: expected true or false, found a string"},
         {[&] { level.Required<std::vector<std::string>>("names"); },
          "names[1]: expected a string, found the integer 3"},

@@ -94,3 +94,33 @@ TEST(Journal, OpenReplacesTheFileAndReportsOneItCannotWrite)
     auto parsed = nlohmann::json::parse(lines[0]); // invalid UTF-8 is replaced, not fatal
     EXPECT_EQ(parsed["sdk"], "AdMob");
 }
+
+TEST(Journal, ALongRunKeepsOnlyTheLatestLinesWhileTheFileGetsThemAll)
+{
+    TestSupport::TempDir dir;
+    Engine::Application app;
+    auto& journal = app.Journal();
+    std::string error;
+    ASSERT_TRUE(journal.Open(dir / "journal.jsonl", error)) << error;
+    journal.KeepEntries(3);
+    for (int i = 0; i < 5; ++i)
+        journal.Record("GameAnalytics", "design", {{"n", i}, {"event", "Tap"}});
+
+    auto kept = journal.Entries();
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept.front()["args"]["n"], 2);
+    // For display: the arguments as the line has them, in the caller's order.
+    auto recent = journal.RecentCalls(2);
+    ASSERT_EQ(recent.size(), 2u);
+    EXPECT_EQ(recent[1].sdk, "GameAnalytics");
+    EXPECT_EQ(recent[1].call, "design");
+    EXPECT_EQ(recent[1].args, R"({"n":4,"event":"Tap"})");
+
+    journal.KeepEntries(0);
+    EXPECT_TRUE(journal.Entries().empty());
+    journal.Record("MAX", "trackEvent");
+    EXPECT_TRUE(journal.RecentCalls(8).empty());
+    EXPECT_EQ(journal.TotalRecorded(), 6u);
+    ASSERT_TRUE(journal.Close());
+    EXPECT_EQ(ReadLines(dir / "journal.jsonl").size(), 6u);
+}

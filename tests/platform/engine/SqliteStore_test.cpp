@@ -52,6 +52,37 @@ void RunSql(const std::filesystem::path& file, const char* sql)
     sqlite3_close(db);
 }
 
+/// Runs SQL in a child process that then dies without closing, as a crashed program
+/// leaves its database: the "-wal" and "-shm" files stay beside it.
+void RunSqlAndCrash(const std::filesystem::path& file, const char* sql)
+{
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(file.string().c_str(), &db) != SQLITE_OK) _exit(3);
+        _exit(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+/// The bytes of a database and of its two companions; a missing file reads as "absent".
+std::vector<std::string> Snapshot(const std::filesystem::path& file)
+{
+    std::vector<std::string> files;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        auto path = file.string() + suffix;
+        files.push_back(std::filesystem::exists(path) ? ReadBytes(path) : "absent");
+    }
+    return files;
+}
+
+constexpr const char* kOtherWalProgram =
+    "PRAGMA journal_mode = WAL; CREATE TABLE scores (name TEXT, points INTEGER); "
+    "INSERT INTO scores VALUES ('a', 1);";
+
 } // namespace
 
 TEST(SqliteStore, TypedValuesRoundTripAndOtherTypesReadTheDefault)
@@ -155,29 +186,38 @@ TEST(SqliteStore, ValuesSurviveReopeningAndListSortedByKey)
 
 TEST(SqliteStore, WritesSurviveAProcessThatDiesWithoutClosingTheStore)
 {
-    TestSupport::TempDir dir;
-    auto file = dir / SqliteStore::kFileName;
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::string error;
-        auto store = SqliteStore::Open(file, error);
-        if (!store) _exit(3);
-        for (int i = 0; i < 50; ++i)
-            store->SetInt("counter", i);
-        store->SetString("GameData", std::string(10000, 'x'));
-        // No Save, no destructor: the process just ends, as a crash would end it.
-        _exit(store->lastError().empty() ? 0 : 4);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    // The dead process leaves its log and index; a copied data dir may hold the log alone.
+    for (bool keepIndex : {true, false}) {
+        SCOPED_TRACE(keepIndex ? "log and index left" : "log left alone");
+        TestSupport::TempDir dir;
+        auto file = dir / SqliteStore::kFileName;
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::string error;
+            auto store = SqliteStore::Open(file, error);
+            if (!store) _exit(3);
+            // Past SQLite's automatic checkpoint, so the log has wrapped around once.
+            for (int i = 0; i < 1500; ++i) {
+                store->SetInt("counter", i);
+                if (i % 100 == 0) store->Save();
+            }
+            store->SetString("GameData", std::string(10000, 'x'));
+            // No Save, no destructor: the process just ends, as a crash would end it.
+            _exit(store->lastError().empty() ? 0 : 4);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        ASSERT_TRUE(std::filesystem::exists(file.string() + "-wal"));
+        if (!keepIndex) std::filesystem::remove(file.string() + "-shm");
 
-    auto store = OpenOrFail(file);
-    ASSERT_TRUE(store);
-    EXPECT_EQ(store->GetInt("counter"), 49);
-    EXPECT_EQ(store->GetString("GameData"), std::string(10000, 'x'));
+        auto store = OpenOrFail(file);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->GetInt("counter"), 1499);
+        EXPECT_EQ(store->GetString("GameData"), std::string(10000, 'x'));
+    }
 }
 
 TEST(SqliteStore, DeleteKeyAndDeleteAll)
@@ -259,13 +299,23 @@ TEST(SqliteStore, FilesThatAreNotAStoreAreReportedAndLeftUntouched)
         {"newer schema version",
          [](auto& file) { RunSql(file, "CREATE TABLE prefs (key, type, value); PRAGMA user_version = 2;"); },
          "not a device store"},
+        {"another program's WAL database, closed", [](auto& file) { RunSql(file, kOtherWalProgram); },
+         "not a device store"},
+        {"another program's WAL database left with its log and index",
+         [](auto& file) { RunSqlAndCrash(file, kOtherWalProgram); }, "not a device store"},
+        {"another program's WAL database left with its log alone",
+         [](auto& file) {
+             RunSqlAndCrash(file, kOtherWalProgram);
+             std::filesystem::remove(file.string() + "-shm");
+         },
+         "not a device store"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestSupport::TempDir dir;
         auto file = dir / SqliteStore::kFileName;
         c.make(file);
-        const std::string before = ReadBytes(file);
+        const auto before = Snapshot(file);
         const auto listing = Listing(dir.Path());
 
         std::string error;
@@ -274,7 +324,10 @@ TEST(SqliteStore, FilesThatAreNotAStoreAreReportedAndLeftUntouched)
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
 
-        EXPECT_TRUE(ReadBytes(file) == before) << "the file was changed";
+        const auto after = Snapshot(file);
+        EXPECT_TRUE(after[0] == before[0]) << "the file was changed";
+        EXPECT_TRUE(after[1] == before[1]) << "its -wal was changed";
+        EXPECT_TRUE(after[2] == before[2]) << "its -shm was changed";
         EXPECT_EQ(Listing(dir.Path()), listing);
     }
 
@@ -300,7 +353,7 @@ TEST(SqliteStore, TwoStoresOnOneFileSeeEachOthersWrites)
     EXPECT_EQ(game->GetInt("UseLogs"), 1);
 }
 
-TEST(SqliteStore, AFailedWriteIsReportedAndLogged)
+TEST(SqliteStore, AFailureIsReportedUntilWhatWasNotStoredIsStored)
 {
     Engine::Application app;
     TestSupport::TempDir dir;
@@ -315,4 +368,59 @@ TEST(SqliteStore, AFailedWriteIsReportedAndLogged)
     EXPECT_NE(store->lastError().find("cannot write \"lost\""), std::string::npos) << store->lastError();
     EXPECT_TRUE(app.Logger().Contains("cannot write \"lost\""));
     EXPECT_EQ(store->GetInt("lost", -1), -1);
+    EXPECT_NE(store->lastError().find("cannot read \"lost\""), std::string::npos) << store->lastError();
+
+    // The file works again: reads, other keys and saves succeed, but "lost" is still not stored.
+    RunSql(file, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;");
+    EXPECT_EQ(store->GetInt("lost", -1), -1);
+    store->SetInt("other", 3);
+    store->Save();
+    EXPECT_NE(store->lastError().find("cannot write \"lost\""), std::string::npos) << store->lastError();
+
+    store->SetInt("lost", 4);
+    EXPECT_EQ(store->lastError(), "");
+    EXPECT_EQ(store->GetInt("lost"), 4);
+}
+
+TEST(SqliteStore, ASaveWhileAnotherConnectionCheckpointsReportsNothingAndLosesNothing)
+{
+    TestSupport::TempDir dir;
+    auto file = dir / SqliteStore::kFileName;
+    auto store = OpenOrFail(file);
+    ASSERT_TRUE(store);
+    store->SetString("GameData", "{\"selectedLevel\": 3}");
+
+    // The other connection holds the checkpoint lock while it waits for a writer to finish;
+    // its busy handler is the moment to save.
+    sqlite3* writer = nullptr;
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "SELECT count(*) FROM prefs", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    int calls = 0;
+    struct Context
+    {
+        SqliteStore* store;
+        int* calls;
+    } context{store.get(), &calls};
+    sqlite3_busy_handler(
+        other,
+        [](void* data, int) {
+            auto* c = static_cast<Context*>(data);
+            if ((*c->calls)++ == 0) c->store->Save();
+            return 0;
+        },
+        &context);
+    EXPECT_EQ(sqlite3_wal_checkpoint_v2(other, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr), SQLITE_BUSY);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(store->lastError(), "");
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    sqlite3_close(other);
+
+    store.reset();
+    store = OpenOrFail(file);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetString("GameData"), "{\"selectedLevel\": 3}");
 }

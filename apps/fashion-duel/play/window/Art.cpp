@@ -453,6 +453,89 @@ void Art::Sprite(Painter& p, TextCache& text, const SpriteDraw& d) const
         p.Rect(shown, Tint(kWhite, d.tint, a));
         return;
     }
+    // The customization screen's preview and list pictures, and the guide's avatars:
+    // "model_<base>" a standing model, "face_<base>" her face, in the base's skin and hair.
+    if (StartsWith(s, "model_") || StartsWith(s, "face_")) {
+        const bool face = StartsWith(s, "face_");
+        const std::string_view baseName = s.substr(face ? 5 : 6);
+        const BaseLook base = looks_.Base(baseName);
+        const Color skin = Tint(base.skin, d.tint, a), hair = Tint(base.hair, d.tint, a);
+        if (face) {
+            p.Circle(c, half, Tint(Hex(0xffffff, 0.9f), d.tint, a));
+            p.Ellipse({c.x, c.y - half * 0.1f}, {half * 0.62f, half * 0.7f}, hair);
+            p.Circle({c.x, c.y + half * 0.05f}, half * 0.5f, skin);
+            return;
+        }
+        // A figure 7.5 heads tall, centred in the picture.
+        const float h = std::min(r.height, r.width * 2.2f) * 0.92f;
+        const float u = h / 7.5f, top = c.y - h / 2;
+        const Color dress = Tint(HashedColor(baseName), d.tint, a);
+        p.Ellipse({c.x, top + u * 0.75f}, {u * 0.62f, u * 0.8f}, hair);
+        p.Circle({c.x, top + u * 0.65f}, u * 0.45f, skin);
+        p.Line({c.x, top + u * 1.1f}, {c.x, top + u * 1.5f}, u * 0.3f, skin);
+        p.Line({c.x - u * 0.9f, top + u * 1.8f}, {c.x - u * 1.1f, top + u * 4.2f}, u * 0.28f, skin);
+        p.Line({c.x + u * 0.9f, top + u * 1.8f}, {c.x + u * 1.1f, top + u * 4.2f}, u * 0.28f, skin);
+        p.Line({c.x - u * 0.35f, top + u * 4.2f}, {c.x - u * 0.45f, top + u * 7.3f}, u * 0.34f, skin);
+        p.Line({c.x + u * 0.35f, top + u * 4.2f}, {c.x + u * 0.45f, top + u * 7.3f}, u * 0.34f, skin);
+        p.Triangle({c.x - u * 0.9f, top + u * 1.5f}, {c.x + u * 0.9f, top + u * 1.5f},
+                   {c.x + u * 1.4f, top + u * 5.0f}, dress);
+        p.Triangle({c.x - u * 0.9f, top + u * 1.5f}, {c.x + u * 1.4f, top + u * 5.0f},
+                   {c.x - u * 1.4f, top + u * 5.0f}, dress);
+        p.Ellipse({c.x - u * 0.45f, top + u * 7.35f}, {u * 0.3f, u * 0.14f}, Tint(kDark, d.tint, a));
+        p.Ellipse({c.x + u * 0.45f, top + u * 7.35f}, {u * 0.3f, u * 0.14f}, Tint(kDark, d.tint, a));
+        return;
+    }
+    if (s == "ui_card") {
+        const bool off = d.state == Engine::SelectionState::Disabled;
+        p.RoundRect(r, half * 0.18f, Tint(off ? Hex(0x4a4458, 0.9f) : Hex(0xffffff, 0.92f), d.tint, a));
+        p.RoundRect({r.x + 5, r.y + 5, r.width - 10, r.height - 10}, half * 0.15f,
+                    Tint(off ? Hex(0x2b2538) : Hex(0x8e44ff), d.tint, a));
+        return;
+    }
+    if (s == "ui_lock") {
+        p.Circle(c, half, Tint(Hex(0x1c1330, 0.85f), d.tint, a));
+        p.Pie({c.x, c.y - half * 0.1f}, half * 0.36f, -90, 90, Tint(kGold, d.tint, a), half * 0.22f);
+        p.RoundRect({c.x - half * 0.42f, c.y - half * 0.1f, half * 0.84f, half * 0.6f}, half * 0.1f,
+                    Tint(kGold, d.tint, a));
+        return;
+    }
+    if (s == "ui_selected") {
+        p.Circle(c, half, Tint(Hex(0x34c759), d.tint, a));
+        p.Line({c.x - half * 0.45f, c.y}, {c.x - half * 0.1f, c.y + half * 0.38f}, half * 0.22f,
+               Tint(kWhite, d.tint, a));
+        p.Line({c.x - half * 0.1f, c.y + half * 0.38f}, {c.x + half * 0.5f, c.y - half * 0.35f}, half * 0.22f,
+               Tint(kWhite, d.tint, a));
+        return;
+    }
+    if (s == "ui_speech_bubble") {
+        p.RoundRect(r, half * 0.4f, Tint(Hex(0xffffff, 0.95f), d.tint, a));
+        p.Triangle({r.x + r.width * 0.2f, r.y + r.height}, {r.x + r.width * 0.32f, r.y + r.height},
+                   {r.x + r.width * 0.16f, r.y + r.height + half * 0.4f},
+                   Tint(Hex(0xffffff, 0.95f), d.tint, a));
+        p.RoundRect({r.x + 6, r.y + 6, r.width - 12, r.height - 12}, half * 0.35f,
+                    Tint(Hex(0x8e2de2), d.tint, a));
+        return;
+    }
+    // The concept bar: the outline under it, the concept drawn as far as the bar is filled.
+    if (StartsWith(s, "concept_outline")) {
+        p.RoundRect(r, 28, Tint(Hex(0xffffff, 0.35f), d.tint, a));
+        p.RoundRect({r.x + 8, r.y + 8, r.width - 16, r.height - 16}, 24,
+                    Tint(Hex(0x1c1330, 0.9f), d.tint, a));
+        return;
+    }
+    if (StartsWith(s, "concept_fill") && d.filled) {
+        Rect shown = r;
+        if (d.fillMethod == Engine::FillMethod::Vertical) {
+            shown.y += shown.height * (1 - d.fill);
+            shown.height *= d.fill;
+        } else {
+            shown.width *= d.fill;
+        }
+        if (shown.width <= 0.5f || shown.height <= 0.5f) return;
+        const Color hue = HashedColor(s.substr(13));
+        p.Gradient(shown, Tint(Mix(hue, kWhite, 0.3f), d.tint, a), Tint(Shade(hue, 0.6f), d.tint, a));
+        return;
+    }
     if (s == "ui_button") return Button(p, d, kPink);
     if (StartsWith(s, "btn_claim"))
         return Button(p, d, Contains(s, "rewarded") ? Hex(0x34c759) : Hex(0xff9f0a));

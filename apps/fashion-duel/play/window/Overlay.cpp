@@ -42,11 +42,8 @@ std::vector<std::string> Overlay::Lines(const FrameStats& stats)
     else
         lines.push_back(fmt::format("no level  frame {}", app.Time().frameCount()));
     lines.push_back(fmt::format("journal ({} calls):", app.Journal().TotalRecorded()));
-    for (const auto& entry : app.Journal().Recent(kJournalLines)) {
-        const auto args = entry.contains("args") ? entry["args"].dump() : std::string("{}");
-        lines.push_back(Shorten(fmt::format("{}.{} {}", entry.value("sdk", std::string("?")),
-                                            entry.value("call", std::string("?")), args)));
-    }
+    for (const auto& entry : app.Journal().RecentCalls(kJournalLines))
+        lines.push_back(Shorten(fmt::format("{}.{} {}", entry.sdk, entry.call, entry.args)));
     return lines;
 }
 

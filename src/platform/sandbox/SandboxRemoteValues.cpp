@@ -1,0 +1,63 @@
+#include "platform/sandbox/SandboxRemoteValues.h"
+
+#include <cmath>
+#include <fmt/format.h>
+#include <utility>
+
+namespace Sandbox {
+
+std::optional<std::string> RemoteValueText(const nlohmann::json& value, std::string& why)
+{
+    switch (value.type()) {
+    case nlohmann::json::value_t::string:
+        return value.get<std::string>();
+    case nlohmann::json::value_t::boolean:
+        return value.get<bool>() ? "true" : "false";
+    case nlohmann::json::value_t::number_integer:
+        return std::to_string(value.get<std::int64_t>());
+    case nlohmann::json::value_t::number_unsigned:
+        return std::to_string(value.get<std::uint64_t>());
+    case nlohmann::json::value_t::number_float: {
+        const double number = value.get<double>();
+        if (!std::isfinite(number)) {
+            why = "expected a finite number";
+            return std::nullopt;
+        }
+        return fmt::format("{}", number);
+    }
+    case nlohmann::json::value_t::object:
+    case nlohmann::json::value_t::array:
+        if (JsonDepth(value) > kMaxRemoteDepth) {
+            why = fmt::format("nested deeper than {} levels", kMaxRemoteDepth);
+            return std::nullopt;
+        }
+        return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    case nlohmann::json::value_t::null:
+        why = "expected a value, found null";
+        return std::nullopt;
+    default:
+        why = "expected a string, number, boolean, object or array";
+        return std::nullopt;
+    }
+}
+
+std::map<std::string, std::string> RemoteServerValues(const nlohmann::json& section, std::string_view server,
+                                                      std::vector<std::string>& problems)
+{
+    std::map<std::string, std::string> values;
+    if (section.is_null()) return values;
+    if (!section.is_object()) {
+        problems.push_back(fmt::format("{}: expected an object of key to value, found {}", server, section.type_name()));
+        return values;
+    }
+    for (const auto& [key, value] : section.items()) {
+        std::string why;
+        if (auto text = RemoteValueText(value, why))
+            values.emplace(key, std::move(*text));
+        else
+            problems.push_back(fmt::format("{}.{}: {}; the key is left out", server, key, why));
+    }
+    return values;
+}
+
+} // namespace Sandbox

@@ -134,7 +134,8 @@ Engine::Button* Bot::Choose(Engine::Application& app, const std::vector<Engine::
     }
 
     // The final move: one of the unlocked ones.
-    std::vector<Engine::Button*> actions;
+    auto& actions = actions_;
+    actions.clear();
     for (auto* b : live)
         if (Contains(b->gameObject().name(), "FinalAction")) actions.push_back(b);
     if (!actions.empty()) return actions[static_cast<std::size_t>(PickFinalAction(static_cast<int>(actions.size())))];
@@ -194,35 +195,44 @@ std::optional<Engine::Button*> Bot::StartUpAnswer(Engine::Application& app, cons
 
 std::vector<Engine::Vec2> Bot::Decide(Engine::Application& app, bool playLevels)
 {
-    std::vector<Engine::Button*> live;
-    std::vector<std::string> names;
-    for (auto* b : app.World().FindAll<Engine::Button>()) {
-        if (!b->interactable || !b->isActiveAndEnabled()) continue;
-        auto* rect = b->gameObject().GetComponent<Engine::RectTransform>();
-        if (!rect) continue;
-        // Only what a tap at the button's centre would reach counts: nothing covers it.
-        const Engine::Rect r = rect->ScreenRect();
-        if (Engine::UiHit::ButtonAt({r.x + r.width / 2, r.y + r.height / 2}) != b) continue;
-        live.push_back(b);
-        names.push_back(b->gameObject().name());
+    // Only what a tap at the button's centre would reach counts: nothing covers it.
+    Engine::UiHit::Targets(targets_);
+    live_.clear();
+    for (std::size_t i = 0; i < targets_.size(); ++i) {
+        const Engine::Rect& r = targets_[i].rect;
+        const Engine::Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+        std::size_t top = targets_.size();
+        while (top-- > i)
+            if (targets_[top].rect.Contains(centre)) break;
+        if (top == i) live_.push_back(targets_[i].button);
     }
+    // In the order the buttons were made, which is how the choices below break ties.
+    std::sort(live_.begin(), live_.end(), [](const Engine::Button* a, const Engine::Button* b) {
+        const auto oa = a->gameObject().instanceId(), ob = b->gameObject().instanceId();
+        return oa != ob ? oa < ob : a->instanceId() < b->instanceId();
+    });
     auto tapOn = [](Engine::Button* b) -> std::vector<Engine::Vec2> {
         const Engine::Rect r = b->gameObject().GetComponent<Engine::RectTransform>()->ScreenRect();
         return {{r.x + r.width / 2, r.y + r.height / 2}};
     };
-    if (auto startUp = StartUpAnswer(app, live)) return *startUp ? tapOn(*startUp) : std::vector<Engine::Vec2>{};
+    if (auto startUp = StartUpAnswer(app, live_)) return *startUp ? tapOn(*startUp) : std::vector<Engine::Vec2>{};
     // The splash has nothing to press; the levels are left alone when not asked for.
     const auto* scene = app.Scenes().GetActiveScene();
     if (!playLevels || (scene && scene->name == "Splash")) return {};
-    std::sort(names.begin(), names.end());
+    liveNames_.clear();
+    for (auto* b : live_) liveNames_.push_back(&b->gameObject().name());
+    std::sort(liveNames_.begin(), liveNames_.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
     const double now = app.Time().realtime();
-    if (names != lastLive_) {
-        lastLive_ = names;
+    const bool changed = !std::equal(liveNames_.begin(), liveNames_.end(), lastLive_.begin(), lastLive_.end(),
+                                     [](const std::string* a, const std::string& b) { return *a == b; });
+    if (changed) {
+        lastLive_.clear();
+        for (auto* n : liveNames_) lastLive_.push_back(*n);
         changedAt_ = now;
         reaction_ = 0.3 + static_cast<double>(Draw(40)) / 100.0;
     }
-    if (live.empty() || now - changedAt_ < reaction_) return {};
-    Engine::Button* choice = Choose(app, live);
+    if (live_.empty() || now - changedAt_ < reaction_) return {};
+    Engine::Button* choice = Choose(app, live_);
     if (!choice) return {};
     lastPressed_ = choice->gameObject().name();
     lastPressAt_ = now;

@@ -2,6 +2,7 @@
 
 #include "BotMetaScreens.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/UiHit.h"
 
 #include <memory>
 #include <optional>
@@ -70,6 +71,11 @@ private:
 
     std::string name_;
     std::mt19937_64 random_;
+    // Scratch kept between frames: a frame in which nothing is pressed allocates nothing.
+    std::vector<Engine::UiHit::Target> targets_;
+    std::vector<Engine::Button*> live_;
+    std::vector<const std::string*> liveNames_;
+    std::vector<Engine::Button*> actions_;
     // A person needs a moment to see a new button before pressing it.
     std::vector<std::string> lastLive_;
     double changedAt_ = 0;

@@ -62,14 +62,14 @@ void Application::SetStore(std::unique_ptr<KeyValueStore> store) { store_ = std:
 int Application::AddTick(Phase phase, std::function<void()> tick)
 {
     int id = nextTickId_++;
-    ticks_.push_back({id, phase, std::move(tick)});
+    ticks_.push_back({id, phase, std::make_shared<const std::function<void()>>(std::move(tick))});
     return id;
 }
 
 void Application::RemoveTick(int id)
 {
     for (auto& t : ticks_)
-        if (t.id == id) t.tick = nullptr;
+        if (t.id == id) t.tick.reset();
 }
 
 void Application::RunTicks(Phase phase)
@@ -77,8 +77,8 @@ void Application::RunTicks(Phase phase)
     const std::size_t count = ticks_.size();
     for (std::size_t i = 0; i < count; ++i)
         if (ticks_[i].phase == phase && ticks_[i].tick) {
-            auto tick = ticks_[i].tick; // the list may grow while it runs
-            tick();
+            auto tick = ticks_[i].tick; // the list may grow, or this tick be removed, while it runs
+            if (*tick) (*tick)();
         }
     std::erase_if(ticks_, [](const TickEntry& t) { return !t.tick; });
 }

@@ -122,7 +122,8 @@ private:
     {
         int id;
         Phase phase;
-        std::function<void()> tick;
+        // Shared, so that a frame holds a tick while it runs without copying its closure.
+        std::shared_ptr<const std::function<void()>> tick;
     };
     std::vector<TickEntry> ticks_;
     int nextTickId_ = 1;

@@ -2,8 +2,11 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/CanvasGroup.h"
+#include "platform/engine/UiHit.h"
 
 namespace Engine {
+
+void Button::Awake() { ButtonIndex::Get().Register(*this); }
 
 bool Button::IsInteractable() const
 {

@@ -29,6 +29,11 @@ public:
     bool Press();
     SelectionState state() const;
 
+protected:
+    /// Joins the index that hit tests read (UiHit); a button that never woke cannot be
+    /// tapped, so a subclass that overrides Awake calls this one.
+    void Awake() override;
+
 private:
     double pressedAt_ = -1;
 };

@@ -10,11 +10,11 @@ template <class F> void ForEachGroupOver(const GameObject& object, F&& visit)
 {
     for (const GameObject* o = &object; o; o = o->parent()) {
         bool stop = false;
-        for (auto* group : o->GetComponents<CanvasGroup>()) {
-            if (!group->isActiveAndEnabled()) continue;
-            visit(*group);
-            stop = stop || group->ignoreParentGroups;
-        }
+        o->ForEachComponent<CanvasGroup>([&](const CanvasGroup& group) {
+            if (!group.isActiveAndEnabled()) return;
+            visit(group);
+            stop = stop || group.ignoreParentGroups;
+        });
         if (stop) return;
     }
 }

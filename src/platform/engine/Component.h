@@ -3,6 +3,8 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +15,11 @@ namespace Engine {
 
 class GameObject;
 class Collider;
+class Component;
+
+namespace Detail {
+template <class T> T* ComponentAs(Component* component) noexcept;
+}
 
 /// Base of every behaviour attached to a scene object. The engine calls the hooks below
 /// in this fixed order: Awake, OnEnable, Start, then Update every frame, OnDisable and
@@ -87,11 +94,14 @@ private:
     friend class World;
     friend class GameObject;
     friend struct ComponentHooks;
+    template <class T> friend T* Detail::ComponentAs(Component*) noexcept;
 
     using Cloner = std::unique_ptr<Component> (*)(const Component&);
 
     GameObject* gameObject_ = nullptr;
     Cloner cloner_ = nullptr;
+    std::uint64_t attachOrder_ = 0; // in its world
+    std::uint32_t typeId_ = 0; // of the class it was added as; 0: unknown, lookups fall back to dynamic_cast
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableNotified_ = false; // OnEnable ran and OnDisable has not yet
@@ -105,6 +115,42 @@ private:
 };
 
 namespace Detail {
+/// Component class ids, handed out in first-use order from 1.
+std::uint32_t NextComponentTypeId() noexcept;
+template <class T> std::uint32_t ComponentTypeId() noexcept
+{
+    static const std::uint32_t id = NextComponentTypeId();
+    return id;
+}
+
+/// `component` as a T, or null: what dynamic_cast would give. Lookups run every frame, so
+/// the answer for each (class added, T) pair is worked out once and kept: the pointer
+/// adjustment, or that the class is no T.
+template <class T> T* ComponentAs(Component* component) noexcept
+{
+    if constexpr (std::is_same_v<T, Component>) {
+        return component;
+    } else if constexpr (!std::is_base_of_v<Component, T>) {
+        return dynamic_cast<T*>(component);
+    } else {
+        const std::uint32_t id = component->typeId_;
+        if (id == ComponentTypeId<T>()) return static_cast<T*>(component);
+        // 0 unknown, 1 not a T, else -(adjustment) - 1; every thread works out the same value.
+        constexpr std::uint32_t kKept = 1024;
+        static std::atomic<std::int32_t> kept[kKept];
+        if (id == 0 || id >= kKept) return dynamic_cast<T*>(component);
+        const std::int32_t known = kept[id].load(std::memory_order_relaxed);
+        char* base = reinterpret_cast<char*>(component);
+        if (known == 1) return nullptr;
+        if (known != 0) return reinterpret_cast<T*>(base - (-known - 1));
+        T* t = dynamic_cast<T*>(component);
+        const std::ptrdiff_t adjust = t ? base - reinterpret_cast<char*>(t) : 0;
+        if (!t) kept[id].store(1, std::memory_order_relaxed);
+        else if (adjust >= 0 && adjust < INT32_MAX) kept[id].store(static_cast<std::int32_t>(-adjust - 1), std::memory_order_relaxed);
+        return t;
+    }
+}
+
 /// Logs the exception being handled as thrown by `hook` of `component`.
 void LogHookException(const Component& component, std::string_view hook) noexcept;
 /// A type's name without its namespaces, for log lines.

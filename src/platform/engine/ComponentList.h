@@ -17,36 +17,41 @@ public:
     void Add(T& component) { entries_.push_back({component.anchor(), &component}); }
 
     /// Calls `visit` on each live entry that was registered when the walk began.
-    template <class F> void ForEach(F&& visit)
+    template <class F> void ForEach(F&& visit) const
     {
-        if (walking_ == 0) std::erase_if(entries_, [](const Entry& e) { return !e.anchor->target; });
-        ++walking_;
+        DropDead();
+        // A visit that throws must not leave the list walked for ever (it would stop dropping).
+        struct Walk
+        {
+            int& depth;
+            explicit Walk(int& d) : depth(d) { ++depth; }
+            ~Walk() { --depth; }
+        } walk(walking_);
         const std::size_t count = entries_.size();
         for (std::size_t i = 0; i < count; ++i) {
             if (!entries_[i].anchor->target) continue;
             T* component = entries_[i].component;
             visit(*component);
         }
-        --walking_;
     }
 
-    /// The live entries, in registration order.
-    std::vector<T*> Live() const
-    {
-        std::vector<T*> out;
-        for (auto& e : entries_)
-            if (e.anchor->target) out.push_back(e.component);
-        return out;
-    }
+    /// Entries held, dead ones included until the next walk drops them.
+    std::size_t Held() const { return entries_.size(); }
 
 private:
+    // Scenes come and go all run long: a list that kept its dead would make every walk slower.
+    void DropDead() const
+    {
+        if (walking_ == 0) std::erase_if(entries_, [](const Entry& e) { return !e.anchor->target; });
+    }
+
     struct Entry
     {
         std::shared_ptr<Anchor> anchor;
         T* component;
     };
-    std::vector<Entry> entries_;
-    int walking_ = 0;
+    mutable std::vector<Entry> entries_;
+    mutable int walking_ = 0;
 };
 
 } // namespace Engine

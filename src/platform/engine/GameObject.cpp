@@ -4,6 +4,7 @@
 #include "platform/engine/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
@@ -109,11 +110,12 @@ void GameObject::SetActive(bool active)
     world_->OnActiveChanged(*this, wasActive);
 }
 
-Component& GameObject::Attach(std::unique_ptr<Component> component, Component::Cloner cloner)
+Component& GameObject::Attach(std::unique_ptr<Component> component, Component::Cloner cloner, std::uint32_t typeId)
 {
     Component& c = *component;
     c.gameObject_ = this;
     c.cloner_ = cloner;
+    c.typeId_ = typeId;
     components_.push_back(std::move(component));
     world_->OnAttached(c);
     return c;
@@ -176,6 +178,12 @@ bool Component::IsInvoking(const std::string& name) const
 }
 
 namespace Detail {
+
+std::uint32_t NextComponentTypeId() noexcept
+{
+    static std::atomic<std::uint32_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 std::string ShortTypeName(const std::type_info& type)
 {

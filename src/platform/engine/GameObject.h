@@ -65,6 +65,10 @@ public:
     T* GetComponent() const;
     template <class T>
     std::vector<T*> GetComponents() const;
+    /// Calls `visit` with each T of this object, as GetComponents would list them, without
+    /// building the list; `visit` must not add or remove components.
+    template <class T, class F>
+    void ForEachComponent(F&& visit) const;
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
@@ -77,7 +81,7 @@ private:
     friend class World;
     friend class Component;
     explicit GameObject(std::string name) : Object(std::move(name)) {}
-    Component& Attach(std::unique_ptr<Component> component, Component::Cloner cloner);
+    Component& Attach(std::unique_ptr<Component> component, Component::Cloner cloner, std::uint32_t typeId);
 
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
@@ -101,7 +105,7 @@ T& GameObject::AddComponent(Args&&... args)
             return nullptr;
         }
     };
-    return static_cast<T&>(Attach(std::make_unique<T>(std::forward<Args>(args)...), cloner));
+    return static_cast<T&>(Attach(std::make_unique<T>(std::forward<Args>(args)...), cloner, Detail::ComponentTypeId<T>()));
 }
 
 template <class T>
@@ -109,7 +113,7 @@ T* GameObject::GetComponent() const
 {
     for (auto& c : components_)
         if (!c->destroyQueued_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = Detail::ComponentAs<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -119,8 +123,16 @@ std::vector<T*> GameObject::GetComponents() const
     std::vector<T*> out;
     for (auto& c : components_)
         if (!c->destroyQueued_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = Detail::ComponentAs<T>(c.get())) out.push_back(t);
     return out;
+}
+
+template <class T, class F>
+void GameObject::ForEachComponent(F&& visit) const
+{
+    for (auto& c : components_)
+        if (!c->destroyQueued_)
+            if (auto* t = Detail::ComponentAs<T>(c.get())) visit(*t);
 }
 
 template <class T>

@@ -53,21 +53,25 @@ template <class Hook> void NotifyObject(GameObject& object, Collider& other, Hoo
 
 void PhysicsSystem::Tick()
 {
-    std::vector<Collider*> live;
-    for (auto* c : colliders_.Live())
-        if (c->isActiveAndEnabled()) live.push_back(c);
+    live_.clear();
+    colliders_.ForEach([&](Collider& c) {
+        if (c.isActiveAndEnabled()) live_.push_back(&c);
+    });
     // Colliders register when they wake; ids rise with creation, which is the order promised.
-    std::sort(live.begin(), live.end(),
+    std::sort(live_.begin(), live_.end(),
               [](const Collider* a, const Collider* b) { return a->instanceId() < b->instanceId(); });
+    boxes_.clear();
+    for (auto* c : live_) boxes_.push_back(c->bounds());
 
-    std::vector<Contact> now;
-    for (auto* trigger : live) {
+    now_.clear();
+    for (std::size_t t = 0; t < live_.size(); ++t) {
+        Collider* trigger = live_[t];
         if (!trigger->isTrigger) continue;
-        const Bounds box = trigger->bounds();
-        for (auto* other : live)
-            if (!other->isTrigger && &other->gameObject() != &trigger->gameObject() &&
-                box.Intersects(other->bounds()))
-                now.push_back({trigger->anchor(), other->anchor(), trigger, other});
+        for (std::size_t o = 0; o < live_.size(); ++o) {
+            Collider* other = live_[o];
+            if (!other->isTrigger && &other->gameObject() != &trigger->gameObject() && boxes_[t].Intersects(boxes_[o]))
+                now_.push_back({trigger->anchor(), other->anchor(), trigger, other});
+        }
     }
     auto same = [](const Contact& a, const Contact& b) {
         return a.trigger == b.trigger && a.other == b.other;
@@ -80,20 +84,23 @@ void PhysicsSystem::Tick()
                c.otherCollider->isActiveAndEnabled();
     };
 
-    const std::vector<Contact> before = std::move(contacts_);
-    contacts_ = now;
-    for (auto& c : before) {
-        if (contains(now, c) || !stillLive(c)) continue;
+    before_.swap(contacts_);
+    contacts_.assign(now_.begin(), now_.end());
+    for (auto& c : before_) {
+        if (contains(now_, c) || !stillLive(c)) continue;
         NotifyObject(c.triggerCollider->gameObject(), *c.otherCollider, ComponentHooks::TriggerExit);
         if (stillLive(c))
             NotifyObject(c.otherCollider->gameObject(), *c.triggerCollider, ComponentHooks::TriggerExit);
     }
-    for (auto& c : now) {
-        if (contains(before, c) || !stillLive(c)) continue;
+    for (auto& c : now_) {
+        if (contains(before_, c) || !stillLive(c)) continue;
         NotifyObject(c.triggerCollider->gameObject(), *c.otherCollider, ComponentHooks::TriggerEnter);
         if (stillLive(c))
             NotifyObject(c.otherCollider->gameObject(), *c.triggerCollider, ComponentHooks::TriggerEnter);
     }
+    // Nothing held past the tick: anchors of destroyed colliders are freed.
+    before_.clear();
+    now_.clear();
 }
 
 } // namespace Engine

@@ -49,6 +49,8 @@ public:
     void Register(Collider& collider) { colliders_.Add(collider); }
     /// Contacts that are current, as (trigger, other) pairs.
     std::size_t ContactCount() const { return contacts_.size(); }
+    /// Colliders the system holds; destroyed ones leave at its next tick.
+    std::size_t HeldColliders() const { return colliders_.Held(); }
 
 private:
     struct Contact
@@ -61,6 +63,10 @@ private:
 
     ComponentList<Collider> colliders_;
     std::vector<Contact> contacts_;
+    // Kept between ticks so that a frame allocates nothing.
+    std::vector<Collider*> live_;
+    std::vector<Bounds> boxes_;
+    std::vector<Contact> now_, before_;
     ScopedTick tick_;
 };
 

@@ -100,8 +100,8 @@ void RoutineScheduler::Invoke(Owner owner, std::string name, double delay, doubl
                               std::function<void()> action)
 {
     double now = Application::Current().Time().time();
-    calls_.push_back({std::move(owner), std::move(name), now + std::max(0.0, delay), repeatRate, std::move(action),
-                      frame_});
+    calls_.push_back({std::move(owner), std::move(name), now + std::max(0.0, delay), repeatRate,
+                      std::make_shared<const std::function<void()>>(std::move(action)), frame_});
 }
 
 void RoutineScheduler::CancelInvoke(const Anchor* anchor, const std::string* name)
@@ -151,13 +151,14 @@ void RoutineScheduler::Tick(double gameTime, double realTime, std::int64_t frame
         if (calls_[i].cancelled || OwnerGone(calls_[i].owner) || calls_[i].createdFrame >= frame ||
             gameTime < calls_[i].due)
             continue;
+        // Held by a second owner while it runs: the action may schedule calls, which moves calls_.
         auto action = calls_[i].action;
         if (calls_[i].repeatRate > 0) {
             calls_[i].due += calls_[i].repeatRate;
         } else {
             calls_[i].cancelled = true;
         }
-        if (action) action();
+        if (*action) (*action)();
     }
     std::erase_if(calls_, [&](const Call& c) { return c.cancelled || OwnerGone(c.owner); });
 }

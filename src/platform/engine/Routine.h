@@ -211,7 +211,7 @@ private:
         std::string name;
         double due;
         double repeatRate;
-        std::function<void()> action;
+        std::shared_ptr<const std::function<void()>> action; // shared, so a run copies no closure
         std::int64_t createdFrame;
         bool cancelled = false;
     };

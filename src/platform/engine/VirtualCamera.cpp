@@ -117,12 +117,12 @@ VirtualCameraSystem& VirtualCameraSystem::Get()
 VirtualCamera* VirtualCameraSystem::PickLive() const
 {
     VirtualCamera* best = nullptr;
-    for (auto* c : cameras_.Live()) {
-        if (!c->isActiveAndEnabled()) continue;
-        if (!best || c->priority > best->priority ||
-            (c->priority == best->priority && c->activationOrder() > best->activationOrder()))
-            best = c;
-    }
+    cameras_.ForEach([&](VirtualCamera& c) {
+        if (!c.isActiveAndEnabled()) return;
+        if (!best || c.priority > best->priority ||
+            (c.priority == best->priority && c.activationOrder() > best->activationOrder()))
+            best = &c;
+    });
     return best;
 }
 

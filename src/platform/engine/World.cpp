@@ -99,7 +99,7 @@ GameObject& World::Instantiate(const GameObject& original, GameObject* parent)
                                             Detail::ShortTypeName(typeid(*c)), from.name()));
                 continue;
             }
-            Component& added = to.Attach(std::move(copy), c->cloner_);
+            Component& added = to.Attach(std::move(copy), c->cloner_, c->typeId_);
             context.remap[c->anchor().get()] = {added.anchor(), &added};
         }
     }
@@ -121,8 +121,7 @@ void World::EndBatch()
 
 void World::OnAttached(Component& c)
 {
-    updates_.push_back(&c);
-    guis_.push_back(&c);
+    c.attachOrder_ = nextAttachOrder_++;
     if (batchDepth_ > 0) {
         batchPending_.push_back(&c);
     } else if (c.gameObject_->activeInHierarchy()) {
@@ -159,18 +158,22 @@ void World::OnActiveChanged(GameObject& object, bool wasActive)
 {
     bool now = object.activeInHierarchy();
     if (now == wasActive) return;
+    // Descendants that are inactive themselves do not change state. Depth first, parents
+    // before children, siblings in order.
     std::vector<GameObject*> changed;
-    // Descendants that are inactive themselves do not change state.
-    std::function<void(GameObject&)> collect = [&](GameObject& o) {
-        changed.push_back(&o);
-        for (auto* child : o.children_)
-            if (child->activeSelf_) collect(*child);
-    };
-    collect(object);
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        changed.push_back(o);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+            if ((*it)->activeSelf_) stack.push_back(*it);
+    }
     auto& routines = Application::Current().Routines();
+    std::vector<Component*> components;
     for (auto* o : changed) {
         // Copy: hooks may add components.
-        std::vector<Component*> components;
+        components.clear();
         for (auto& c : o->components_) components.push_back(c.get());
         for (auto* c : components) {
             if (now) {
@@ -311,11 +314,23 @@ void World::RunStarts()
             c->started_ = true;
             c->pendingStart_ = false;
             ranAny = true;
+            JoinTickLists(*c);
             Detail::CallHook(*c, "Start", [&] { c->Start(); });
         }
         pendingStart_.insert(pendingStart_.begin(), waiting.begin(), waiting.end());
         if (!ranAny) break;
     }
+}
+
+void World::JoinTickLists(Component& c)
+{
+    // Only started components are ticked, so that the many that never start (those of
+    // inactive templates) cost nothing per frame; attach order is kept, as it decides
+    // which Update runs first.
+    CompactTickLists();
+    auto before = [](const Component* a, const Component* b) { return a->attachOrder_ < b->attachOrder_; };
+    if (c.updateOverridden_) updates_.insert(std::upper_bound(updates_.begin(), updates_.end(), &c, before), &c);
+    if (c.guiOverridden_) guis_.insert(std::upper_bound(guis_.begin(), guis_.end(), &c, before), &c);
 }
 
 void World::RunUpdates()

@@ -94,6 +94,7 @@ private:
     void Release(GameObject& object);
     std::vector<GameObject*>& SiblingsOf(GameObject& object);
     void CompactTickLists();
+    void JoinTickLists(Component& component);
     GameObject* FindIn(GameObject* object, std::string_view name) const;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
@@ -102,8 +103,9 @@ private:
     Scene* active_ = nullptr;
     int nextSceneHandle_ = 1;
 
-    std::vector<Component*> updates_;
-    std::vector<Component*> guis_;
+    std::uint64_t nextAttachOrder_ = 0;
+    std::vector<Component*> updates_; // started components, in attach order
+    std::vector<Component*> guis_; // likewise
     std::vector<Component*> pendingStart_;
     std::vector<std::shared_ptr<Anchor>> destroyQueue_;
     struct DelayedDestroy

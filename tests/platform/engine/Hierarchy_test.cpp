@@ -15,6 +15,30 @@ public:
     int awakeCount = 0;
     void Awake() override { ++awakeCount; }
 };
+
+/// A lookup interface that is no component.
+struct Tappable
+{
+    virtual ~Tappable() = default;
+    virtual int Taps() const = 0;
+};
+/// Puts the component part behind another base, so that a lookup must adjust the pointer.
+struct Padding
+{
+    virtual ~Padding() = default;
+    double pad[3] = {1, 2, 3};
+};
+class Shape : public Component
+{
+};
+class Square : public Padding, public Shape, public Tappable
+{
+public:
+    int Taps() const override { return 4; }
+};
+class Circle final : public Shape
+{
+};
 } // namespace
 
 TEST(Hierarchy, FindsByNamePathAndType)
@@ -131,4 +155,37 @@ TEST(Hierarchy, InstantiateUnderTheOriginalCopiesTheHierarchyAsItWas)
         EXPECT_EQ(copy.GetComponent<Holder>()->target.Get(), copy.Find("Inner"));
         EXPECT_EQ(CurrentWorld().ObjectCount(), 6u);
     }
+}
+
+TEST(Hierarchy, ComponentLookupsMatchTheClassHierarchy)
+{
+    Application app;
+    auto& o = CreateGameObject("shapes");
+    auto& holder = o.AddComponent<Holder>();
+    auto& square = o.AddComponent<Square>();
+    auto& circle = o.AddComponent<Circle>();
+    // Twice each: the second answer comes from what the first worked out.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(o.GetComponent<Holder>(), &holder);
+        EXPECT_EQ(o.GetComponent<Square>(), &square);
+        EXPECT_EQ(o.GetComponent<Shape>(), static_cast<Shape*>(&square)) << "the first Shape in component order";
+        EXPECT_EQ(o.GetComponent<Circle>(), &circle);
+        ASSERT_NE(o.GetComponent<Tappable>(), nullptr);
+        EXPECT_EQ(o.GetComponent<Tappable>()->Taps(), 4);
+        EXPECT_EQ(o.GetComponent<Padding>(), static_cast<Padding*>(&square)) << "any base of the object counts";
+        EXPECT_EQ(o.GetComponents<Shape>(), (std::vector<Shape*>{&square, &circle}));
+        EXPECT_EQ(o.GetComponent<Component>(), &holder);
+    }
+    auto* inside = o.GetComponent<Square>();
+    EXPECT_EQ(inside->pad[2], 3) << "the adjusted pointer is the whole object";
+
+    GameObject& copy = Instantiate(o);
+    ASSERT_NE(copy.GetComponent<Square>(), nullptr);
+    EXPECT_NE(copy.GetComponent<Square>(), &square);
+    EXPECT_EQ(copy.GetComponent<Shape>(), static_cast<Shape*>(copy.GetComponent<Square>()));
+    EXPECT_EQ(copy.GetComponents<Shape>().size(), 2u);
+
+    Destroy(&square);
+    EXPECT_EQ(o.GetComponent<Shape>(), &circle) << "a component being destroyed is not found";
 }

@@ -312,3 +312,26 @@ TEST(Lifecycle, AnExceptionFromAHookIsLoggedAndTheFrameGoesOn)
                   tc.times);
     }
 }
+
+TEST(Lifecycle, UpdatesRunInAttachOrderWhateverOrderTheyStartedIn)
+{
+    std::vector<std::string> log;
+    Application app;
+    auto& late = CreateGameObject("late");
+    late.SetActive(false);
+    late.AddComponent<Recorder>(&log); // attached first, started last
+    auto& early = CreateGameObject("early");
+    early.AddComponent<Recorder>(&log);
+    auto& middle = CreateGameObject("middle");
+    middle.SetActive(false);
+    middle.AddComponent<Recorder>(&log);
+    app.Step();
+    middle.SetActive(true);
+    app.Step();
+    late.SetActive(true);
+    log.clear();
+    app.Step();
+    auto updates = log;
+    std::erase_if(updates, [](const std::string& line) { return !line.ends_with(".Update"); });
+    EXPECT_EQ(updates, (std::vector<std::string>{"late.Update", "early.Update", "middle.Update"}));
+}

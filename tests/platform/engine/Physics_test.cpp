@@ -175,3 +175,26 @@ TEST(Triggers, HandlersMayDestroyWhatTheyTouch)
     EXPECT_EQ(eater.eaten, 2);
     EXPECT_EQ(PhysicsSystem::Get().ContactCount(), 0u);
 }
+
+TEST(Triggers, DestroyedCollidersLeaveTheSystem)
+{
+    Application app;
+    Contacts log;
+    auto& gate = CreateGameObject("gate");
+    AddBox(gate, {1, 1, 1}, true);
+    gate.AddComponent<ContactLog>(&log);
+    // Scenes come and go in a long run: what each brings must not pile up.
+    for (int round = 0; round < 20; ++round) {
+        std::vector<GameObject*> walkers;
+        for (int i = 0; i < 5; ++i) {
+            walkers.push_back(&CreateGameObject("walker"));
+            AddBox(*walkers.back(), {1, 1, 1}, false);
+        }
+        app.Step();
+        for (auto* w : walkers) Destroy(w);
+        app.Step();
+        app.Step();
+        EXPECT_LE(PhysicsSystem::Get().HeldColliders(), 6u) << "round " << round;
+    }
+    EXPECT_EQ(log.size(), 100u) << "each walker entered the gate once";
+}

@@ -226,3 +226,45 @@ TEST(UiHit, ATapPressesTheButtonUnderIt)
     EXPECT_EQ(UiHit::Tap({150, 50}), nullptr);
     EXPECT_EQ(clicks, 1);
 }
+
+TEST(UiHit, TargetsFollowTheHierarchyAsItIsNow)
+{
+    Application app;
+    auto& canvas = MakeCanvas();
+    Button& a = MakeButton("a", canvas, {0, 0, 100, 100});
+    Button& b = MakeButton("b", canvas, {0, 0, 100, 100});
+    auto& panel = CreateGameObject("panel", &canvas);
+    AddRect(panel, {0, 0}, {1, 1}, {0, 0}, {}, {});
+    panel.SetActive(false);
+    Button& hidden = MakeButton("hidden", panel, {0, 0, 100, 100}); // wakes only when shown
+    auto names = [] {
+        std::vector<UiHit::Target> targets;
+        UiHit::Targets(targets);
+        std::string out;
+        for (auto& t : targets) out += t.button->gameObject().name() + " ";
+        return out;
+    };
+
+    EXPECT_EQ(names(), "a b ");
+    EXPECT_EQ(UiHit::ButtonAt({50, 50}), &b);
+    b.gameObject().SetAsFirstSibling();
+    EXPECT_EQ(names(), "b a ") << "sibling order as it is now, not creation order";
+    EXPECT_EQ(UiHit::ButtonAt({50, 50}), &a);
+    panel.SetActive(true);
+    EXPECT_EQ(UiHit::ButtonAt({50, 50}), &hidden);
+    a.gameObject().SetParent(&hidden.gameObject());
+    EXPECT_EQ(names(), "b hidden a ");
+    EXPECT_EQ(UiHit::ButtonAt({50, 50}), &a) << "a child draws over its new parent";
+
+    auto& later = CurrentWorld().CreateScene("Later", 1);
+    CurrentWorld().SetActiveScene(later);
+    auto& laterCanvas = MakeCanvas();
+    Button& top = MakeButton("top", laterCanvas, {0, 0, 10, 10});
+    EXPECT_EQ(UiHit::ButtonAt({5, 5}), &top) << "a later scene draws over an earlier one";
+
+    Destroy(&panel);
+    EXPECT_EQ(names(), "b top ") << "nothing under an object being destroyed takes taps";
+    app.Step();
+    EXPECT_EQ(names(), "b top ");
+    EXPECT_EQ(UiHit::ButtonAt({50, 50}), &b);
+}

@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <string>
+
 namespace FashionDuel {
 
 namespace {
@@ -33,6 +35,11 @@ void Read(const Controller* c, LevelRecord::Side& side)
     side.total = c->totalScore;
 }
 
+// The fill as its shortest digits, not the double the float widens to.
+double ShortestDouble(float value) { return std::stod(fmt::format("{}", value)); }
+
+constexpr int kPlainModels = 8;
+
 nlohmann::ordered_json SideJson(const LevelRecord::Side& s)
 {
     return {{"name", s.name}, {"garments", s.garments}, {"total", s.total}};
@@ -42,7 +49,12 @@ nlohmann::ordered_json SideJson(const LevelRecord::Side& s)
 nlohmann::ordered_json LevelRecord::ToJson() const
 {
     return {{"level", level},   {"template", templateName}, {"player", SideJson(player)}, {"ai", SideJson(ai)},
-            {"winner", winner}, {"coins", coins},           {"likes", likes},            {"next_scene", nextScene}};
+            {"winner", winner}, {"coins", coins},           {"likes", likes},
+            {"concept", {{"index", conceptIndex}, {"fill", ShortestDouble(conceptFill)}}},
+            {"unlocked_models", unlockedModels},
+            {"ladder", ladder},
+            {"super_level", superLevel},
+            {"next_scene", nextScene}};
 }
 
 std::string LevelRecord::ToText() const
@@ -79,6 +91,8 @@ void LevelReporter::Observe()
         r.winner = gm->winner.Get() == gm->player.Get() ? "player" : "ai";
     }
     r.likes = GameConstants::Instance().eventLikesCount;
+    // Sticky: the results screen clears the number before the next scene loads.
+    if (GameConstants::Instance().superLevelNumber != -1) r.superLevel = true;
 }
 
 void LevelReporter::OnSceneLoaded(Engine::Scene& scene)
@@ -88,7 +102,16 @@ void LevelReporter::OnSceneLoaded(Engine::Scene& scene)
     current_.reset();
     if (!decided_) r.winner = "none";
     decided_ = false;
-    r.coins = GameConstants::Instance().score;
+    const auto& record = GameConstants::Instance();
+    r.coins = record.score;
+    r.conceptIndex = record.conceptUnlockIndex;
+    r.conceptFill = record.conceptFillAmount;
+    r.ladder = record.curposIndex_Event;
+    for (int i = 0; i < kPlainModels; ++i)
+        if (record.UnlockedModle(i)) r.unlockedModels.push_back(i);
+    // A premium counter of 0 or less is unlocked, as the customization screen reads it.
+    for (int k = 0; k < GameConstants::kModleCount - kPlainModels; ++k)
+        if (record.RAds_UnlockModle(k) <= 0) r.unlockedModels.push_back(kPlainModels + k);
     r.nextScene = scene.name;
     finished_.push_back(std::move(r));
 }

@@ -28,6 +28,11 @@ struct LevelRecord
     std::string winner; // "player", "ai" or "none"
     int coins = 0;
     int likes = 0;
+    int conceptIndex = 0;
+    float conceptFill = 0;
+    std::vector<int> unlockedModels;
+    int ladder = 0;
+    bool superLevel = false;
     std::string nextScene;
 
     nlohmann::ordered_json ToJson() const;

@@ -3,6 +3,7 @@
 #include "play/Play.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -85,6 +86,37 @@ TEST(Sim, ARunOnSavedProgressStartsAtTheSavedLevel)
     }
     const std::vector<std::pair<int, std::string>> expected = {{3, "Level_04"}, {4, "Level_05"}};
     EXPECT_EQ(played, expected) << r.out;
+}
+
+TEST(Sim, LevelRecordsCarryTheConceptStepsIntoTheSuperLevelAndTheUnlockedModels)
+{
+    TestSupport::TempDir dir;
+    auto r = RunCli({"sim", "--levels", "5", "--seed", "1", "--bot", "best", "--format", "jsonl", "--data-dir",
+                     dir.Path().string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    struct Step
+    {
+        int level, index;
+        double fill;
+        bool super;
+        auto operator<=>(const Step&) const = default;
+    };
+    std::vector<Step> steps;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        auto record = nlohmann::json::parse(line);
+        if (!record.contains("level")) continue;
+        EXPECT_EQ(record["winner"], "player") << line;
+        const auto& models = record["unlocked_models"];
+        EXPECT_NE(std::find(models.begin(), models.end(), 0), models.end()) << line;
+        const auto& bar = record["concept"];
+        steps.push_back({record["level"], bar["index"], bar["fill"], record["super_level"]});
+    }
+    // Each win fills a quarter; the full bar is revealed after the next level, whose entry
+    // moves to the next concept and plays its super level at the same level number.
+    const std::vector<Step> expected = {{0, 0, 0.25, false}, {1, 0, 0.5, false}, {2, 0, 0.75, false},
+                                        {3, 0, 1.0, false},  {4, 1, 0.0, false}, {4, 1, 0.25, true}};
+    EXPECT_EQ(steps, expected) << r.out;
 }
 
 namespace {

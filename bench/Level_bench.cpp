@@ -60,18 +60,8 @@ void BM_WholeLevel(benchmark::State& state)
     std::int64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::filesystem::remove_all(dir);
-        FashionDuel::SimOptions options;
-        options.levels = 1;
-        options.bot = "best";
-        options.dataDir = dir;
-        std::string error;
-        auto session = FashionDuel::SimSession::Start(options, Engine::Clock::Mode::Virtual, error);
-        if (!session) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        session->app().Logger().SetEcho(false);
+        auto session = StartRun(state, 1, dir);
+        if (!session) return;
         std::ostringstream out;
         state.ResumeTiming();
         while (!session->Done()) session->Step(out);

@@ -88,8 +88,6 @@ std::unique_ptr<SimSession> SimSession::Start(const SimOptions& options, Engine:
     Monetization::Runtime::Sdk::MonetizationInitializeOnLoad::Activate();
     app.Scenes().LoadNow("Splash");
     Monetization::Runtime::Sdk::MonetizationInitializeOnLoad::OnGameInitialized();
-    // The splash has loaded the saved game.
-    session->startLevel_ = GameConstants::Instance().selectedLevel;
     session->framesLeft_ = options.frames ? *options.frames - 1 : -1;
     return session;
 }

@@ -57,7 +57,6 @@ private:
     std::function<void(Engine::Vec2)> route_;
     std::unique_ptr<LevelReporter> reporter_;
     int levelsPlayed_ = 0;
-    int startLevel_ = 0;
     std::int64_t framesLeft_ = 0;
 };
 

@@ -466,23 +466,39 @@ void Art::Sprite(Painter& p, TextCache& text, const SpriteDraw& d) const
             p.Circle({c.x, c.y + half * 0.05f}, half * 0.5f, skin);
             return;
         }
-        // A figure 7.5 heads tall, centred in the picture.
+        // A figure 7.5 heads tall, centred in the picture, bent as her animation says.
+        const PreviewPose& pose = d.pose;
         const float h = std::min(r.height, r.width * 2.2f) * 0.92f;
-        const float u = h / 7.5f, top = c.y - h / 2;
+        const float u = h / 7.5f, top = c.y - h / 2 - pose.lift * u;
+        const float hips = c.x + pose.sway * u;
+        const float w = pose.turn; // the body narrows as she turns
         const Color dress = Tint(HashedColor(baseName), d.tint, a);
-        p.Ellipse({c.x, top + u * 0.75f}, {u * 0.62f, u * 0.8f}, hair);
-        p.Circle({c.x, top + u * 0.65f}, u * 0.45f, skin);
+        const Vec2 head{c.x + pose.tilt / 60 * u, top + u * 0.65f};
+        p.Ellipse({head.x, head.y + u * 0.1f}, {u * 0.62f * std::abs(w), u * 0.8f}, hair);
+        p.Circle(head, u * 0.45f, skin);
         p.Line({c.x, top + u * 1.1f}, {c.x, top + u * 1.5f}, u * 0.3f, skin);
-        p.Line({c.x - u * 0.9f, top + u * 1.8f}, {c.x - u * 1.1f, top + u * 4.2f}, u * 0.28f, skin);
-        p.Line({c.x + u * 0.9f, top + u * 1.8f}, {c.x + u * 1.1f, top + u * 4.2f}, u * 0.28f, skin);
-        p.Line({c.x - u * 0.35f, top + u * 4.2f}, {c.x - u * 0.45f, top + u * 7.3f}, u * 0.34f, skin);
-        p.Line({c.x + u * 0.35f, top + u * 4.2f}, {c.x + u * 0.45f, top + u * 7.3f}, u * 0.34f, skin);
-        p.Triangle({c.x - u * 0.9f, top + u * 1.5f}, {c.x + u * 0.9f, top + u * 1.5f},
-                   {c.x + u * 1.4f, top + u * 5.0f}, dress);
-        p.Triangle({c.x - u * 0.9f, top + u * 1.5f}, {c.x + u * 1.4f, top + u * 5.0f},
-                   {c.x - u * 1.4f, top + u * 5.0f}, dress);
-        p.Ellipse({c.x - u * 0.45f, top + u * 7.35f}, {u * 0.3f, u * 0.14f}, Tint(kDark, d.tint, a));
-        p.Ellipse({c.x + u * 0.45f, top + u * 7.35f}, {u * 0.3f, u * 0.14f}, Tint(kDark, d.tint, a));
+        // Arms from the shoulders: 0 hangs down, 1 points straight up.
+        auto arm = [&](float side, float raise) {
+            const Vec2 shoulder{c.x + side * u * 0.9f * w, top + u * 1.8f};
+            const float angle = std::clamp(raise, 0.0f, 1.0f) * std::numbers::pi_v<float>;
+            const Vec2 hand{shoulder.x + side * std::sin(angle) * u * 2.2f + side * u * 0.2f,
+                            shoulder.y + std::cos(angle) * u * 2.4f};
+            p.Line(shoulder, hand, u * 0.28f, skin);
+        };
+        arm(-1, pose.armLeft);
+        arm(1, pose.armRight);
+        const float step = pose.stride * u * 0.45f;
+        const float hipY = top + u * 4.2f, footY = top + u * 7.3f;
+        const Vec2 footL{hips - u * 0.45f * w + step, footY - std::max(0.0f, pose.stride) * u * 0.25f};
+        const Vec2 footR{hips + u * 0.45f * w - step, footY - std::max(0.0f, -pose.stride) * u * 0.25f};
+        p.Line({hips - u * 0.35f * w, hipY}, footL, u * 0.34f, skin);
+        p.Line({hips + u * 0.35f * w, hipY}, footR, u * 0.34f, skin);
+        p.Triangle({c.x - u * 0.9f * w, top + u * 1.5f}, {c.x + u * 0.9f * w, top + u * 1.5f},
+                   {hips + u * 1.4f * w, top + u * 5.0f}, dress);
+        p.Triangle({c.x - u * 0.9f * w, top + u * 1.5f}, {hips + u * 1.4f * w, top + u * 5.0f},
+                   {hips - u * 1.4f * w, top + u * 5.0f}, dress);
+        p.Ellipse({footL.x, footL.y + u * 0.05f}, {u * 0.3f, u * 0.14f}, Tint(kDark, d.tint, a));
+        p.Ellipse({footR.x, footR.y + u * 0.05f}, {u * 0.3f, u * 0.14f}, Tint(kDark, d.tint, a));
         return;
     }
     if (s == "ui_card") {

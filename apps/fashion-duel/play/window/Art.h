@@ -57,6 +57,8 @@ private:
     void Bar(Painter& p, const SpriteDraw& d) const;
     void Dial(Painter& p, const SpriteDraw& d) const;
     void Badge(Painter& p, TextCache& text, const SpriteDraw& d) const;
+    /// The ranking event's dress-up pictures ("meta_top_crop", "meta_bag_tote", ...).
+    void MetaGarment(Painter& p, const SpriteDraw& d) const;
 
     const Looks& looks_;
 };

@@ -45,6 +45,9 @@ Engine::Button* BotMetaScreens::OnLadder(SuperLevelVCManager& ladder, const std:
         dress_ = DressStep::Open;
         picksLeft_ = kDressUpPicks;
     }
+    // Something over the ladder (an ad, a panel of the SDK) is for the rest of the bot to answer.
+    if (!Find(live, "DressUpButton") && !Find(live, "CloseDressUpButton") && !Find(live, "LeaveButton"))
+        return nullptr;
     // The climb first: a person watches the marker arrive before doing anything else.
     if (!ladder.settled()) {
         waiting_ = true;

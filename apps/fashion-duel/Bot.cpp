@@ -150,6 +150,7 @@ Engine::Button* Bot::Choose(Engine::Application& app, const std::vector<Engine::
     if (auto* b = metaScreens_.Choose(live, GameConstants::Instance().selectedLevel, TakesRewardedOffers(),
                                       [this](int n) { return Draw(n); }))
         return b;
+    if (metaScreens_.Waiting()) return nullptr;
     for (const char* name : kMoveOn)
         if (auto* b = Find(live, name); fresh(b)) return b;
     // Anything that dismisses a panel (rating, concept, no thanks).

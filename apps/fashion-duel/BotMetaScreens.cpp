@@ -1,8 +1,10 @@
 #include "BotMetaScreens.h"
 
+#include "game/core/SuperLevelVCManager.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/GameObject.h"
 
+#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -34,9 +36,54 @@ Engine::Button* AnyEntry(const std::vector<Engine::Button*>& live, std::string_v
 
 } // namespace
 
+Engine::Button* BotMetaScreens::OnLadder(SuperLevelVCManager& ladder, const std::vector<Engine::Button*>& live,
+                                         int level, const std::function<int(int)>& draw)
+{
+    if (visit_.Get() != &ladder) {
+        visit_ = &ladder;
+        ladderLevel_ = level;
+        dress_ = DressStep::Open;
+        picksLeft_ = kDressUpPicks;
+    }
+    // Something over the ladder (an ad, a panel of the SDK) is for the rest of the bot to answer.
+    if (!Find(live, "DressUpButton") && !Find(live, "CloseDressUpButton") && !Find(live, "LeaveButton"))
+        return nullptr;
+    // The climb first: a person watches the marker arrive before doing anything else.
+    if (!ladder.settled()) {
+        waiting_ = true;
+        return nullptr;
+    }
+    switch (dress_) {
+    case DressStep::Open:
+        dress_ = DressStep::Category;
+        if (auto* b = Find(live, "DressUpButton")) return b;
+        dress_ = DressStep::Done; // the scene offers no dress-up
+        break;
+    case DressStep::Category:
+        dress_ = DressStep::Item;
+        if (auto* b = AnyEntry(live, "Category", draw)) return b;
+        [[fallthrough]];
+    case DressStep::Item:
+        dress_ = --picksLeft_ > 0 ? DressStep::Category : DressStep::Close;
+        if (auto* b = AnyEntry(live, "Item", draw)) return b;
+        [[fallthrough]];
+    case DressStep::Close:
+        dress_ = DressStep::Done;
+        if (auto* b = Find(live, "CloseDressUpButton")) return b;
+        break;
+    case DressStep::Done:
+        break;
+    }
+    if (auto* b = Find(live, "LeaveButton")) return b;
+    waiting_ = true;
+    return nullptr;
+}
+
 Engine::Button* BotMetaScreens::Choose(const std::vector<Engine::Button*>& live, int level, bool triesVideos,
                                        const std::function<int(int)>& draw)
 {
+    waiting_ = false;
+    if (auto* ladder = SuperLevelVCManager::Instance()) return OnLadder(*ladder, live, level, draw);
     if (auto* exit = Find(live, "CustomizationExitButton")) {
         switch (step_) {
         case Step::Video:
@@ -67,6 +114,11 @@ Engine::Button* BotMetaScreens::Choose(const std::vector<Engine::Button*>& live,
             return b;
         }
     }
+    if (Find(live, "TapToPlayButton") && level - ladderLevel_ >= kLadderEveryLevels)
+        if (auto* b = Find(live, "RankingEventButton")) {
+            ladderLevel_ = level;
+            return b;
+        }
     if (auto* b = Find(live, "ConceptNextButton")) return b;
     if (auto* b = Find(live, "UseHerCollectionButton")) {
         if (triesVideos && !guideTried_) {

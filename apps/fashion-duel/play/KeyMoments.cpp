@@ -2,6 +2,7 @@
 
 #include "game/core/GameConstants.h"
 #include "game/core/GameManager.h"
+#include "game/core/MetaManager.h"
 #include "game/core/SuperLevelVCManager.h"
 #include "game/ui/CustomizationManager.h"
 #include "game/ui/NewConceptUnlock.h"
@@ -43,6 +44,15 @@ bool Shown(const Engine::Ref<Engine::GameObject>& o)
 {
     return o && o->activeInHierarchy();
 }
+
+/// The dress-up model wears a garment of an outfit set, not only what she came in.
+bool WearsASet(const MetaManager& meta)
+{
+    for (const auto& g : meta.defaultDress)
+        if (g && g->activeSelf() && g->parent() && g->parent()->name().starts_with("Outfit_")) return true;
+    return false;
+}
+constexpr int kDressUpSettleFrames = 10;
 } // namespace
 
 std::string KeyMoment::FileName() const
@@ -58,8 +68,17 @@ std::optional<KeyMoment> KeyMoments::ObserveEvent()
     if (event_.Get() != event) {
         event_ = event;
         eventTaken_ = false;
+        dressUpFrames_ = 0;
     }
-    if (eventTaken_ || !Shown(event->newBattleBtn)) return std::nullopt;
+    // Only an open dress-up panel has an active MetaManager.
+    const MetaManager* meta = Engine::FindFirst<MetaManager>();
+    dressUpFrames_ = meta && WearsASet(*meta) ? dressUpFrames_ + 1 : 0;
+    if (!dressUpTaken_ && dressUpFrames_ >= kDressUpSettleFrames) {
+        dressUpTaken_ = true;
+        return KeyMoment{"dressup", GameConstants::Instance().selectedLevel};
+    }
+    // The ladder's picture wants the ladder, not the dress-up panel over it.
+    if (eventTaken_ || meta || !Shown(event->newBattleBtn)) return std::nullopt;
     eventTaken_ = true;
     return KeyMoment{"event", GameConstants::Instance().selectedLevel};
 }

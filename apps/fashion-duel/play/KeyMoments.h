@@ -25,10 +25,11 @@ struct KeyMoment
 /// Watches the screen for the moments a screenshot shows: at start-up the privacy-policy
 /// panel and the consent form (once each per run), then in each level the start screen,
 /// the first dress-selection panel, the grading and the result screen, and the ranking
-/// event's ladder once its leave button shows (the climb is over by then); once per level
-/// scene. Each comes after it has been on screen for a few frames, so that it has settled.
-/// The screens a run may or may not reach (customization, the concept bar and its reveal,
-/// the model guide) come once per run, when first reached.
+/// event's ladder once its leave button shows (the climb is over by then) and the dress-up
+/// panel is not over it; once per level scene. Each comes after it has been on screen for a
+/// few frames, so that it has settled. The screens a run may or may not reach
+/// (customization, the concept bar and its reveal, the model guide, the event's dress-up
+/// once the model wears an outfit's garment) come once per run, when first reached.
 class KeyMoments
 {
 public:
@@ -45,6 +46,8 @@ private:
     Engine::Ref<UiManager> scene_;
     Engine::Ref<SuperLevelVCManager> event_;
     bool eventTaken_ = false;
+    int dressUpFrames_ = 0;
+    bool dressUpTaken_ = false;
     std::array<int, kNames.size()> shownFrames_{};
     std::array<bool, kNames.size()> taken_{};
     std::array<int, kStartUpNames.size()> startUpFrames_{};

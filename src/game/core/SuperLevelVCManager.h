@@ -51,6 +51,9 @@ public:
     /// Leaves for "Gameplay"; an interstitial first when the scene was opened by hand.
     void NextLevel();
 
+    /// The marker has arrived, or the player left before it: this visit's climb is applied.
+    bool settled() const { return settled_; }
+
     /// The first rank label for this many passes of the ladder; never below 1.
     static int RankBase(int firstStepValue, int passes);
 

@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +31,22 @@ const char* const kAnimationCaptions[] = {"CLASSIC", "SWAY",  "STRUT", "BOUNCE",
                                           "KISS",    "PEACE", "VOGUE", "SHIMMY", "SPIN",  "FINALE"};
 constexpr int kPremiumModelFirst = 8;
 constexpr int kPremiumAnimFirst = 8;
+
+constexpr const char* kPreviewController = "Preview";
+
+/// The preview's state machine is the content pack's "Animators/Preview", with a state for
+/// the greeting and for every animation the screen offers.
+void UsePreviewController(Engine::Animator& animator)
+{
+    const std::string file = fmt::format("Animators/{}", kPreviewController);
+    if (!animator.SetController(kPreviewController))
+        throw Engine::ContentError(file + ": the customization preview's animator did not load");
+    std::vector<std::string> needed{CustomizationManager::kHiState};
+    needed.insert(needed.end(), std::begin(kAnimations), std::end(kAnimations));
+    for (const auto& state : needed)
+        if (!animator.controller()->FindState(state))
+            throw Engine::ContentError(fmt::format("{}: states: no state named '{}'", file, state));
+}
 
 /// An entry of a list: child 0 its picture or caption, child 1 the lock mark, child 2 the
 /// selection mark. Locked until the record says otherwise.
@@ -95,6 +112,7 @@ void Build()
     // The preview character: one picture per model, the chosen one shown.
     GameObject& preview = Boxed("PreviewCharacter", canvas, {540, 560}, {460, 680});
     m.tAnimator = &preview.AddComponent<Engine::Animator>();
+    UsePreviewController(*m.tAnimator);
     for (int i = 0; i < GameConstants::kModleCount; ++i)
         m.basicModles.emplace_back(&Picture("Preview_" + bases[static_cast<std::size_t>(i)], preview,
                                             {230, 340}, {460, 680},
@@ -174,7 +192,9 @@ void Build()
     }
 
     pageTabs(animList, "Anim", m.anim_panelBtns, false);
-    GameObject& animPage1 = Stretched("AnimPage1", animList, false);
+    // The opening shows the first model page; the moves list opens on its first page
+    // (curPanel_anim starts at 0), which nothing else would show.
+    GameObject& animPage1 = Stretched("AnimPage1", animList);
     GameObject& animPage2 = Stretched("AnimPage2", animList, false);
     m.animationsPanels = {&animPage1, &animPage2};
     m.premiumAnimSelectionBtn.resize(GameConstants::kAnimationCount);

@@ -34,7 +34,7 @@ TEST(PlayKeyMoments, TheStartUpScreensComeFirstThenEachLevelShowsItsMomentsOnceA
     EXPECT_EQ(seen, expected);
 }
 
-TEST(PlayKeyMoments, AVisitToTheRankingEventGivesOnePictureOfItsLadder)
+TEST(PlayKeyMoments, AVisitToTheRankingEventGivesOnePictureOfItsLadderAndOneOfTheDressUp)
 {
     TestSupport::TempDir dir;
     FashionDuel::SimOptions options;
@@ -55,8 +55,10 @@ TEST(PlayKeyMoments, AVisitToTheRankingEventGivesOnePictureOfItsLadder)
     auto at = std::find(seen.begin(), seen.end(), "level3-event.png");
     ASSERT_NE(at, seen.end()) << testing::PrintToString(seen);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "level3-event.png"), 1);
-    ASSERT_NE(at, seen.begin());
-    EXPECT_EQ(*(at - 1), "level3-result.png");
+    // The bot dresses up once the climb is over; the ladder's picture waits for the panel to close.
+    ASSERT_GE(at - seen.begin(), 2);
+    EXPECT_EQ(*(at - 2), "level3-result.png");
+    EXPECT_EQ(*(at - 1), "level3-dressup.png");
     ASSERT_NE(at + 1, seen.end());
     EXPECT_EQ(*(at + 1), "level4-start.png");
 }

@@ -245,3 +245,38 @@ TEST_F(CustomizationFixture, UnlocksStayInMemoryUntilTheNextSaveAndReopeningShow
     EXPECT_EQ(relaunched.RAds_UnlockModle(0), 2);
     EXPECT_EQ(relaunched.RAds_UnlockAnimation(8), 3);
 }
+
+TEST_F(CustomizationFixture, ThePreviewGreetsThenPlaysTheChosenMoveOverAndOver)
+{
+    auto& m = Open();
+    Engine::Animator& preview = *m.tAnimator;
+    app.RunFor(2);
+    EXPECT_EQ(preview.currentState(), "Idle") << "the greeting plays once";
+
+    ASSERT_TRUE(PressButton("AnimationsTabButton"));
+    app.Step();
+    ASSERT_TRUE(PressButton("Anim0Button"));
+    app.Step();
+    EXPECT_EQ(preview.currentState(), m.basicAnimationsNames[0]);
+    const float length = preview.controller()->FindState(preview.currentState())->length;
+    app.RunFor(2.5 * length);
+    EXPECT_EQ(preview.currentState(), m.basicAnimationsNames[0]) << "a move loops until another is chosen";
+    EXPECT_GT(preview.normalizedTime(), 2) << "the move runs on while the screen is up";
+}
+
+TEST_F(CustomizationFixture, APreviewAnimatorWithoutAMoveOfTheScreenStopsTheSceneNamingTheState)
+{
+    Engine::AnimatorController partial;
+    partial.defaultState = CustomizationManager::kHiState;
+    partial.states.push_back({CustomizationManager::kHiState, 1, false, {}});
+    Engine::AnimatorControllers::Get().Register("Preview", partial);
+    if (GameConstants::Instance().selectedLevel < 1) GameConstants::Instance().selectedLevel = 1;
+    BootToStartScreen();
+    EXPECT_TRUE(PressButton("CustomizationButton"));
+    app.Step();
+    EXPECT_EQ(Engine::FindFirst<CustomizationManager>(), nullptr);
+    ASSERT_FALSE(app.Content().Problems().empty());
+    EXPECT_NE(app.Content().Problems().front().find("Animators/Preview: states: no state named 'Catwalk_Classic'"),
+              std::string::npos)
+        << app.Content().Problems().front();
+}

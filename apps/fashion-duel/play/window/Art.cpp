@@ -433,6 +433,43 @@ void Art::Badge(Painter& p, TextCache& text, const SpriteDraw& d) const
     text.Draw(p, label, r, std::min(r.width, r.height) * 0.38f, WithAlpha(kWhite, d.alpha));
 }
 
+void Art::MetaGarment(Painter& p, const SpriteDraw& d) const
+{
+    const std::string_view name = d.sprite.substr(5);
+    const std::string_view kind = name.substr(0, name.find('_'));
+    const Rect r = d.rect;
+    const Vec2 c = Centre(r);
+    const float half = std::min(r.width, r.height) / 2;
+    const Color main = Tint(HashedColor(d.sprite), d.tint, d.alpha);
+    const Color edge = Shade(main, 0.72f);
+    if (kind == "bikni") {
+        p.RoundRect({c.x - r.width * 0.32f, r.y + r.height * 0.1f, r.width * 0.64f, r.height * 0.14f}, half * 0.1f,
+                    main);
+        p.RoundRect({c.x - r.width * 0.3f, r.y + r.height * 0.62f, r.width * 0.6f, r.height * 0.16f}, half * 0.1f,
+                    main);
+        return;
+    }
+    if (kind == "bag") {
+        p.Pie({c.x, c.y - half * 0.15f}, half * 0.45f, -90, 90, edge, half * 0.32f);
+        p.RoundRect({c.x - half * 0.7f, c.y - half * 0.15f, half * 1.4f, half * 0.95f}, half * 0.18f, main);
+        return;
+    }
+    if (kind == "accessory") {
+        if (Contains(name, "hat")) {
+            p.Ellipse({c.x, c.y + half * 0.2f}, {half * 0.95f, half * 0.25f}, edge);
+            p.Pie({c.x, c.y + half * 0.2f}, half * 0.5f, -90, 90, main);
+        } else {
+            p.RoundRect({r.x + r.width * 0.1f, c.y - half * 0.15f, r.width * 0.8f, half * 0.3f}, half * 0.12f, main);
+            p.Circle(c, half * 0.18f, edge);
+        }
+        return;
+    }
+    // Dresses, tops, bottoms and shoes take the catwalk's garment drawing; the name's words give the cut.
+    GarmentLook look = looks_.Garment(std::string(name) + "_a");
+    look.color = Tint(HashedColor(d.sprite), d.tint, 1);
+    Garment(p, look, r, d.alpha);
+}
+
 void Art::Sprite(Painter& p, TextCache& text, const SpriteDraw& d) const
 {
     const std::string_view s = d.sprite;
@@ -466,25 +503,58 @@ void Art::Sprite(Painter& p, TextCache& text, const SpriteDraw& d) const
             p.Circle({c.x, c.y + half * 0.05f}, half * 0.5f, skin);
             return;
         }
-        // A figure 7.5 heads tall, centred in the picture.
+        // A figure 7.5 heads tall, centred in the picture, bent as her animation says.
+        const PreviewPose& pose = d.pose;
         const float h = std::min(r.height, r.width * 2.2f) * 0.92f;
-        const float u = h / 7.5f, top = c.y - h / 2;
+        const float u = h / 7.5f, top = c.y - h / 2 - pose.lift * u;
+        const float hips = c.x + pose.sway * u;
+        const float w = pose.turn; // the body narrows as she turns
         const Color dress = Tint(HashedColor(baseName), d.tint, a);
-        p.Ellipse({c.x, top + u * 0.75f}, {u * 0.62f, u * 0.8f}, hair);
-        p.Circle({c.x, top + u * 0.65f}, u * 0.45f, skin);
+        const Vec2 head{c.x + pose.tilt / 60 * u, top + u * 0.65f};
+        p.Ellipse({head.x, head.y + u * 0.1f}, {u * 0.62f * std::abs(w), u * 0.8f}, hair);
+        p.Circle(head, u * 0.45f, skin);
         p.Line({c.x, top + u * 1.1f}, {c.x, top + u * 1.5f}, u * 0.3f, skin);
-        p.Line({c.x - u * 0.9f, top + u * 1.8f}, {c.x - u * 1.1f, top + u * 4.2f}, u * 0.28f, skin);
-        p.Line({c.x + u * 0.9f, top + u * 1.8f}, {c.x + u * 1.1f, top + u * 4.2f}, u * 0.28f, skin);
-        p.Line({c.x - u * 0.35f, top + u * 4.2f}, {c.x - u * 0.45f, top + u * 7.3f}, u * 0.34f, skin);
-        p.Line({c.x + u * 0.35f, top + u * 4.2f}, {c.x + u * 0.45f, top + u * 7.3f}, u * 0.34f, skin);
-        p.Triangle({c.x - u * 0.9f, top + u * 1.5f}, {c.x + u * 0.9f, top + u * 1.5f},
-                   {c.x + u * 1.4f, top + u * 5.0f}, dress);
-        p.Triangle({c.x - u * 0.9f, top + u * 1.5f}, {c.x + u * 1.4f, top + u * 5.0f},
-                   {c.x - u * 1.4f, top + u * 5.0f}, dress);
-        p.Ellipse({c.x - u * 0.45f, top + u * 7.35f}, {u * 0.3f, u * 0.14f}, Tint(kDark, d.tint, a));
-        p.Ellipse({c.x + u * 0.45f, top + u * 7.35f}, {u * 0.3f, u * 0.14f}, Tint(kDark, d.tint, a));
+        // Arms from the shoulders: 0 hangs down, 1 points straight up.
+        auto arm = [&](float side, float raise) {
+            const Vec2 shoulder{c.x + side * u * 0.9f * w, top + u * 1.8f};
+            const float angle = std::clamp(raise, 0.0f, 1.0f) * std::numbers::pi_v<float>;
+            const Vec2 hand{shoulder.x + side * std::sin(angle) * u * 2.2f + side * u * 0.2f,
+                            shoulder.y + std::cos(angle) * u * 2.4f};
+            p.Line(shoulder, hand, u * 0.28f, skin);
+        };
+        arm(-1, pose.armLeft);
+        arm(1, pose.armRight);
+        const float step = pose.stride * u * 0.45f;
+        const float hipY = top + u * 4.2f, footY = top + u * 7.3f;
+        const Vec2 footL{hips - u * 0.45f * w + step, footY - std::max(0.0f, pose.stride) * u * 0.25f};
+        const Vec2 footR{hips + u * 0.45f * w - step, footY - std::max(0.0f, -pose.stride) * u * 0.25f};
+        p.Line({hips - u * 0.35f * w, hipY}, footL, u * 0.34f, skin);
+        p.Line({hips + u * 0.35f * w, hipY}, footR, u * 0.34f, skin);
+        p.Triangle({c.x - u * 0.9f * w, top + u * 1.5f}, {c.x + u * 0.9f * w, top + u * 1.5f},
+                   {hips + u * 1.4f * w, top + u * 5.0f}, dress);
+        p.Triangle({c.x - u * 0.9f * w, top + u * 1.5f}, {hips + u * 1.4f * w, top + u * 5.0f},
+                   {hips - u * 1.4f * w, top + u * 5.0f}, dress);
+        p.Ellipse({footL.x, footL.y + u * 0.05f}, {u * 0.3f, u * 0.14f}, Tint(kDark, d.tint, a));
+        p.Ellipse({footR.x, footR.y + u * 0.05f}, {u * 0.3f, u * 0.14f}, Tint(kDark, d.tint, a));
         return;
     }
+    // The event's dress-up: the model a plain figure, "meta_<kind>_<name>" what she wears.
+    if (s == "meta_model") {
+        const float h = r.height, x = c.x;
+        const Color skin = Tint(kDefaultSkin, d.tint, a);
+        p.Circle({x, r.y + h * 0.1f}, h * 0.065f, skin);
+        p.Line({x, r.y + h * 0.15f}, {x, r.y + h * 0.2f}, h * 0.04f, skin);
+        p.Quad({x - h * 0.1f, r.y + h * 0.2f}, {x + h * 0.1f, r.y + h * 0.2f}, {x + h * 0.08f, r.y + h * 0.52f},
+               {x - h * 0.08f, r.y + h * 0.52f}, skin);
+        for (float side : {-1.0f, 1.0f}) {
+            p.Line({x + side * h * 0.11f, r.y + h * 0.22f}, {x + side * h * 0.15f, r.y + h * 0.48f}, h * 0.035f,
+                   skin);
+            p.Line({x + side * h * 0.05f, r.y + h * 0.52f}, {x + side * h * 0.06f, r.y + h * 0.93f}, h * 0.045f,
+                   skin);
+        }
+        return;
+    }
+    if (StartsWith(s, "meta_")) return MetaGarment(p, d);
     if (s == "ui_card") {
         const bool off = d.state == Engine::SelectionState::Disabled;
         p.RoundRect(r, half * 0.18f, Tint(off ? Hex(0x4a4458, 0.9f) : Hex(0xffffff, 0.92f), d.tint, a));

@@ -4,6 +4,7 @@
 #include "platform/engine/Image.h"
 #include "platform/engine/Math.h"
 #include "play/Looks.h"
+#include "play/PreviewPose.h"
 
 #include <string_view>
 
@@ -25,6 +26,8 @@ struct SpriteDraw
     float fill = 1;
     /// For an image that is a button's face: how the button is.
     Engine::SelectionState state = Engine::SelectionState::Normal;
+    /// For a standing model ("model_<base>"): how her animation bends her now.
+    PreviewPose pose;
 };
 
 /// The game's pictures, drawn from their names: sprites are named for what they show
@@ -54,6 +57,8 @@ private:
     void Bar(Painter& p, const SpriteDraw& d) const;
     void Dial(Painter& p, const SpriteDraw& d) const;
     void Badge(Painter& p, TextCache& text, const SpriteDraw& d) const;
+    /// The ranking event's dress-up pictures ("meta_top_crop", "meta_bag_tote", ...).
+    void MetaGarment(Painter& p, const SpriteDraw& d) const;
 
     const Looks& looks_;
 };

@@ -1,5 +1,6 @@
 #include "play/window/UiView.h"
 
+#include "platform/engine/Animator.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Gui.h"
 #include "platform/engine/Rendering.h"
@@ -75,6 +76,9 @@ void UiView::DrawElement(Painter& p, TextCache& text, Engine::GameObject& o)
         d.fillMethod = image->fillMethod;
         d.fill = image->fillAmount();
         if (buttonShown) d.state = button->state();
+        // The customization preview: its pictures hang under the animated character.
+        if (d.sprite.starts_with("model_") && o.parent())
+            if (auto* animator = o.parent()->GetComponent<Engine::Animator>()) d.pose = PoseOf(animator);
         art_.Sprite(p, text, d);
         if (buttonShown && !HasCaption(o)) art_.Glyph(p, o.name(), r, alpha);
     } else if (buttonShown && IsBackdrop(r, p.viewport().screen)) {

@@ -1,6 +1,7 @@
 #include "game/tuning/GadsmeManager.h"
 
 #include "game/core/GameConstants.h"
+#include "monetization/consent/ConsentManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Rendering.h"
@@ -12,6 +13,19 @@ namespace {
 struct GadsmeState
 {
     bool initialized = false;
+};
+
+/// Hands the device's IAB TCF purpose consents to the in-game ad SDK each time the consent
+/// manager pushes consent to the partner SDKs: at registration, after a consent form is
+/// answered and after the privacy options change. A first launch has no string at start.
+class GadsmeConsentService final : public Monetization::Runtime::Consent::IConsentSettingsService
+{
+public:
+    void ApplySettings(const Monetization::Runtime::Consent::ConsentInfo&) override
+    {
+        Partners::Get<Partners::IGadsme>().SetGdprConsentString(
+            Engine::Application::Current().Store().GetString(GadsmeManager::kPurposeConsentsKey));
+    }
 };
 
 std::string CameraName(const Engine::Ref<Engine::Camera>& cam)
@@ -42,7 +56,7 @@ void GadsmeManager::InitializeGadsme()
         Engine::Debug::Log(ImpressionLogText(impression));
     });
     sdk.SetGdprApplies(true);
-    sdk.SetGdprConsentString(Engine::Application::Current().Store().GetString(kPurposeConsentsKey));
+    Monetization::Runtime::Consent::ConsentManager::AddAndUpdateConsentService(std::make_shared<GadsmeConsentService>());
 }
 
 void GadsmeManager::ChangeMainCam(Engine::Ref<Engine::Camera> cam)

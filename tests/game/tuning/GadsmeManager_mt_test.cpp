@@ -1,4 +1,5 @@
 #include "game/tuning/GadsmeManager.h"
+#include "monetization/consent/ConsentManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Rendering.h"
 #include "platform/partners/Partners.h"
@@ -101,4 +102,23 @@ TEST(GadsmeManagerConsent, NoStoredConsentPassesAnEmptyString)
     EXPECT_TRUE(gadsme->GdprApplies());
     EXPECT_EQ(gadsme->GdprConsentString(), "");
     EXPECT_EQ(gadsme->MainCamera(), ""); // no camera assigned
+}
+
+TEST(GadsmeManagerConsent, EachConsentUpdateHandsTheStoredStringAgain)
+{
+    Engine::Application app;
+    auto gadsme = std::make_shared<Sandbox::SandboxGadsme>();
+    Partners::Install<Partners::IGadsme>(gadsme);
+    Engine::CreateGameObject("GadsmeManager").AddComponent<GadsmeManager>();
+    app.RunFrames(1);
+    ASSERT_EQ(gadsme->GdprConsentString(), ""); // a first launch starts before the form
+
+    // The form is answered, then the choice is withdrawn in the privacy options: the consent
+    // manager pushes each to the partner SDKs.
+    for (const char* consent : {"11111111111", "00000000000"}) {
+        app.Store().SetString(GadsmeManager::kPurposeConsentsKey, consent);
+        Monetization::Runtime::Consent::ConsentManager::UpdateAllServices();
+        EXPECT_EQ(gadsme->GdprConsentString(), consent);
+    }
+    EXPECT_EQ(app.Journal().Calls("Gadsme", "setGdprConsentString").size(), 3u);
 }

@@ -8,7 +8,9 @@
 #include "platform/partners/Firebase.h"
 #include "platform/partners/Partners.h"
 #include "platform/sandbox/SandboxGameAnalytics.h"
+#include "support/TempDir.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -385,5 +387,47 @@ TEST(FirebaseRemote, AKeyTheServerLacksOrAValueOutOfRangeKeepsTheTuning)
         } else {
             EXPECT_TRUE(warnings.empty()) << warnings.front();
         }
+    }
+}
+
+TEST(RemoteConfigDefaults, ABrokenDefaultAssetIsAnErrorNamingFileAndFieldAndNoDefault)
+{
+    struct Case
+    {
+        const char* name;
+        const char* asset;
+        const char* text;
+        const char* error; // the end of the one error line
+    };
+    const std::vector<Case> cases{
+        {"unknown level", "GameConfigDefaultSO", R"({"defaultConfig":{"levelPrefabName":["Level_01","Level_99"]}})",
+         "GameConfigDefaultSO.json: defaultConfig.levelPrefabName: [1]: no level template is named string "
+         "\"Level_99\"; the level list stays as it is"},
+        {"no levels", "GameConfigDefaultSO", R"({"defaultConfig":{"rankingEnabled":true}})",
+         "GameConfigDefaultSO.json: defaultConfig.levelPrefabName: expected the names of the level templates, found "
+         "none"},
+        {"negative gap", "AdConfigDefaultSO", R"({"defaultConfig":{"interstitialDelay":-1}})",
+         "AdConfigDefaultSO.json: defaultConfig.interstitialDelay: expected 0 to 2147483647 seconds, found number -1; "
+         "keeps 10"},
+        {"no record", "AdConfigDefaultSO", R"({"interstitialDelay":5})",
+         "AdConfigDefaultSO.json: defaultConfig: required field is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::TempDir dir;
+        std::filesystem::create_directories(dir / "Levels");
+        std::filesystem::create_directories(dir / "Tuning");
+        std::ofstream(dir / "Levels" / "Level_01.json") << "{}";
+        std::ofstream(dir / "Tuning" / (std::string(c.asset) + ".json")) << c.text;
+        Engine::Application app;
+        const Engine::ContentPack pack(dir.Path());
+        const bool loaded = std::string_view(c.asset) == "GameConfigDefaultSO"
+                                ? GameConfigDefaultSO::Load(pack).has_value()
+                                : AdConfigDefaultSO::Load(pack).has_value();
+        EXPECT_FALSE(loaded);
+        const auto errors = LinesAt(app, Engine::LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(errors[0].ends_with(c.error)) << errors[0];
+        EXPECT_EQ(errors[0].find((dir / "Tuning").string()), 0u) << errors[0];
     }
 }

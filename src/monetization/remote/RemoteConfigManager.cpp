@@ -76,7 +76,7 @@ void RemoteConfigManager::Dispose()
     state.m_Configuration.reset();
     state.remoteConfig = std::make_shared<FirebaseRemoteConfigService>();
     state.subscribed = false;
-    // The game tunes its gap once per process; a new record still paces by it.
+    // keptInterstitialDelay stays: the game tunes its gap once per process.
 }
 
 } // namespace Monetization::Runtime::Remote

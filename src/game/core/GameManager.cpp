@@ -35,7 +35,8 @@ GameManager* GameManager::Instance() { return SceneInstance<GameManager>::Get();
 void GameManager::Awake()
 {
     SceneInstance<GameManager>::Set(this);
-    if (RemoteConfigBootstrap::isRemoteconfigReady()) {
+    // An empty list (no default asset) would leave every level without a template.
+    if (RemoteConfigBootstrap::isRemoteconfigReady() && !RemoteConfigBootstrap::levelPrefabNames().empty()) {
         levelPrefabNames = RemoteConfigBootstrap::levelPrefabNames();
         Engine::Debug::Log("[Tracking Levels init -> isRemoteconfigReady (GameManager)]");
     }

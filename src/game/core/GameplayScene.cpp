@@ -11,6 +11,7 @@
 #include "game/core/SoundsManager.h"
 #include "game/tuning/GadsmeManager.h"
 #include "game/tuning/MyAdsManager.h"
+#include "game/tuning/RemoteConfigBootstrap.h"
 #include "game/ui/BattleEndingUi.h"
 #include "game/ui/CustomizationUi.h"
 #include "game/ui/GameplayUi.h"
@@ -183,6 +184,7 @@ void Build()
 
     // The persistent ad glue lives from the first scene that holds it.
     if (!MyAdsManager::InstanceIfAlive()) Make("MyAdsManager").AddComponent<MyAdsManager>();
+    RemoteConfigBootstrap::CreateReaders();
     if (!Engine::FindFirst<GadsmeManager>(true)) Make("GadsmeManager").AddComponent<GadsmeManager>().mainCam = &mainCam;
 
     // Backdrops: geometry and particles stay hidden until a level shows them.

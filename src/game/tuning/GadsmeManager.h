@@ -21,7 +21,8 @@ public:
     Engine::Ref<Engine::Camera> mainCam;
 
     /// Subscribes to the SDK's events, hands it the camera, starts it and passes on the
-    /// GDPR consent. Runs once per process: the SDK keeps its subscribers, so a second run
+    /// GDPR consent, now and after every consent update the consent manager pushes to the
+    /// partner SDKs. Runs once per process: the SDK keeps its subscribers, so a second run
     /// would log every impression twice.
     void InitializeGadsme();
     /// Hands another camera to the SDK.

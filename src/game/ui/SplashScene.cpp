@@ -1,5 +1,6 @@
 #include "game/ui/SplashScene.h"
 
+#include "game/tuning/RemoteConfigBootstrap.h"
 #include "game/ui/SplashLoading.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Button.h"
@@ -48,6 +49,8 @@ Engine::Image& Picture(std::string name, GameObject& parent, Vec2 centre, Vec2 s
 
 void BuildSplashScene(Engine::Scene&)
 {
+    // The remote tuning readers live from the first scene: GameAnalytics starts here.
+    RemoteConfigBootstrap::CreateReaders();
     GameObject& canvas = Engine::CreateGameObject("Canvas");
     auto& canvasRect = canvas.AddComponent<Engine::RectTransform>();
     canvasRect.anchorMin = {0, 0};

@@ -45,6 +45,12 @@ RemoteConfiguration& RemoteConfigManager::Configuration()
     return *state.m_Configuration;
 }
 
+void RemoteConfigManager::KeepNextInterstitialDelay(int seconds)
+{
+    Current().keptInterstitialDelay = seconds;
+    Configuration().NextInterstitialDelay = seconds;
+}
+
 void RemoteConfigManager::Initialize()
 {
     auto& state = Current();
@@ -61,6 +67,7 @@ void RemoteConfigManager::CreateAndUpdateConfig(bool, const std::string&)
     std::vector<std::string> problems;
     state.m_Configuration->Apply(settings, problems);
     for (const auto& problem : problems) Logger::Message::LogWarning(Logger::Tag::Firebase, problem);
+    if (state.keptInterstitialDelay) state.m_Configuration->NextInterstitialDelay = *state.keptInterstitialDelay;
 }
 
 void RemoteConfigManager::Dispose()
@@ -69,6 +76,7 @@ void RemoteConfigManager::Dispose()
     state.m_Configuration.reset();
     state.remoteConfig = std::make_shared<FirebaseRemoteConfigService>();
     state.subscribed = false;
+    // keptInterstitialDelay stays: the game tunes its gap once per process.
 }
 
 } // namespace Monetization::Runtime::Remote

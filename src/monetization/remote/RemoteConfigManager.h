@@ -32,11 +32,15 @@ public:
     /// The live record, built (and filled from "AdsSettings") on first use. Callers change
     /// its fields in place.
     static RemoteConfiguration& Configuration();
+    /// The game's own interstitial gap: set in the record now and put back after every
+    /// later "AdsSettings" refresh, so the game's tuning wins over the SDK's settings.
+    static void KeepNextInterstitialDelay(int seconds);
 
     /// Subscribes the record's update to every fetch result, then starts the service. A
     /// second call subscribes nothing more (the service itself runs one fetch).
     static void Initialize();
-    /// Drops the record and replaces the service with an empty one (defaults and handlers gone).
+    /// Drops the record and replaces the service with an empty one (defaults and handlers
+    /// gone); the gap kept by KeepNextInterstitialDelay stays.
     static void Dispose();
 
     /// Replaces the service; for tests.
@@ -48,6 +52,7 @@ private:
         std::shared_ptr<BaseRemoteConfigService> remoteConfig;
         std::optional<RemoteConfiguration> m_Configuration;
         bool subscribed = false; // CreateAndUpdateConfig, once per service
+        std::optional<int> keptInterstitialDelay;
         State();
     };
     static State& Current();

@@ -43,6 +43,8 @@ public:
     static IGameAnalytics& Null();
 
     virtual void Initialize() = 0;
+    /// True once Initialize has run.
+    virtual bool IsInitialized() const = 0;
 
     /// `progression01` names the level, for example "Level_0".
     virtual void NewProgressionEvent(GAProgressionStatus status, std::string_view progression01) = 0;
@@ -64,6 +66,7 @@ class NullGameAnalytics final : public IGameAnalytics
 {
 public:
     void Initialize() override {}
+    bool IsInitialized() const override { return false; }
     void NewProgressionEvent(GAProgressionStatus, std::string_view) override {}
     void NewDesignEvent(std::string_view) override {}
     void NewDesignEvent(std::string_view, float) override {}

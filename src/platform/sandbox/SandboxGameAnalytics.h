@@ -49,7 +49,7 @@ public:
     void SetRemoteConfig(std::string key, std::string value);
     /// False simulates a server that never delivers the remote configs.
     void SetServesRemoteConfigs(bool serves);
-    bool IsInitialized() const;
+    bool IsInitialized() const override;
     std::string CustomDimension01() const;
     int InitializeCount() const;
     int MaxImpressionSubscriptions() const;

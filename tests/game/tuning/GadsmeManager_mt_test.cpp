@@ -1,4 +1,5 @@
 #include "game/tuning/GadsmeManager.h"
+#include "monetization/consent/ConsentTestSupport.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Rendering.h"
 #include "platform/partners/Partners.h"
@@ -101,4 +102,32 @@ TEST(GadsmeManagerConsent, NoStoredConsentPassesAnEmptyString)
     EXPECT_TRUE(gadsme->GdprApplies());
     EXPECT_EQ(gadsme->GdprConsentString(), "");
     EXPECT_EQ(gadsme->MainCamera(), ""); // no camera assigned
+}
+
+TEST(GadsmeManagerConsent, AFirstLaunchHandsTheConsentOnceTheFormIsAnsweredAndOnEachUpdate)
+{
+    Sandbox::SandboxUmp::Options options;
+    options.outcome = Sandbox::SandboxUmp::Outcome::Form;
+    options.geography = "EEA";
+    ConsentTest::ConsentApp run(options);
+    auto gadsme = std::make_shared<Sandbox::SandboxGadsme>();
+    Partners::Install<Partners::IGadsme>(gadsme);
+    Engine::CreateGameObject("GadsmeManager").AddComponent<GadsmeManager>();
+    run.app.RunFrames(1);
+    ASSERT_EQ(gadsme->GdprConsentString(), ""); // the SDK starts before the form
+
+    run.Start();
+    ASSERT_TRUE(run.WaitForForm());
+    ASSERT_TRUE(run.Tap("ConsentButton"));
+    run.app.RunUntil([&] { return !run.results.empty(); }, 600);
+    ASSERT_EQ(run.Statuses(), std::vector<ConsentTest::UMPStatus>{ConsentTest::UMPStatus::ShowSuccess});
+    EXPECT_EQ(gadsme->GdprConsentString(), run.app.Store().GetString(GadsmeManager::kPurposeConsentsKey));
+    EXPECT_EQ(gadsme->GdprConsentString(), "11111111111");
+
+    // The choice withdrawn in the privacy options reaches the partners through the consent manager.
+    run.app.Store().SetString(GadsmeManager::kPurposeConsentsKey, "00000000000");
+    Monetization::Runtime::Consent::ConsentManager::UpdateAllServices();
+    EXPECT_EQ(gadsme->GdprConsentString(), "00000000000");
+    // Each string once: "", the answer, the withdrawal.
+    EXPECT_EQ(run.app.Journal().Calls("Gadsme", "setGdprConsentString").size(), 3u);
 }

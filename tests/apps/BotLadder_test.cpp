@@ -42,8 +42,10 @@ struct LadderRun
     std::vector<nlohmann::json> records;
 };
 
-LadderRun Play(const FashionDuel::SimOptions& options, int levelPerRankingScene)
+LadderRun Play(FashionDuel::SimOptions options, int levelPerRankingScene)
 {
+    // The ranking event is part of the game when remote tuning says so.
+    options.remoteFile = FD_APP_TEST_DATA "/remote-ranking-on.json";
     std::string error;
     auto session = FashionDuel::SimSession::Start(options, Engine::Clock::Mode::Virtual, error);
     LadderRun run;
@@ -51,7 +53,6 @@ LadderRun Play(const FashionDuel::SimOptions& options, int levelPerRankingScene)
     if (!session) return run;
     auto& app = session->app();
     app.Logger().SetEcho(false);
-    GameConstants::Instance().isRankingOn = true;
     GameConstants::levelPerRankingScene() = levelPerRankingScene;
     std::ostringstream out;
     bool inEvent = false;

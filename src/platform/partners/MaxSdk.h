@@ -118,6 +118,7 @@ inline constexpr int kAdLoadFailed = -5001;
 inline constexpr int kNoNetwork = -1009;
 inline constexpr int kFullscreenAdAlreadyShowing = -23;
 inline constexpr int kFullscreenAdNotReady = -24;
+inline constexpr int kAdDisplayFailed = -4205;
 inline constexpr int kDontKeepActivitiesEnabled = -5602;
 inline constexpr int kUnspecified = -1;
 } // namespace MaxErrorCode

@@ -72,12 +72,14 @@ public:
 
     bool CanShowAd() override
     {
+        auto sim = sim_.lock();
+        if (!sim) return false; // the SDK is gone
         bool can;
         {
             std::lock_guard lock(mutex_);
             can = !shown_ && !destroyed_;
         }
-        if (auto sim = sim_.lock()) sim->Journal("canShowAd", {{"adUnitId", adUnitId_}, {"result", can}});
+        sim->Journal("canShowAd", {{"adUnitId", adUnitId_}, {"result", can}});
         return can;
     }
 

@@ -98,7 +98,7 @@ TEST(Bootstrap, ALateResultAfterTheTimeoutInitialisesNothingAgain)
     run.app.RunFor(3);
     EXPECT_EQ(run.Calls("Firebase", "setAnalyticsCollectionEnabled"), 1);
     EXPECT_EQ(run.Calls("Adjust", "start"), 1);
-    EXPECT_EQ(run.Logged("AdsManager.Initialize"), 1);
+    EXPECT_EQ(run.Logged("Added action 'Initializing Ads'"), 1);
 }
 
 TEST(Bootstrap, ASecondInitializeOnlyWarns)
@@ -144,7 +144,9 @@ TEST(Bootstrap, DestroyingTheSdkObjectEndsTheAppStateNoticesAndDisposesTheManage
     AppStateEventNotifier::AppStateChanged().Raise(AppState::Foreground);
     run.app.Step();
     EXPECT_EQ(run.Logged("AppStateChanged: Foreground"), 1);
-    EXPECT_EQ(run.Logged("AdsManager.ShowAppOpen"), 1) << "the app-open request reaches the ads manager";
+    // The ads manager answers every app-open request with one of these two lines.
+    auto appOpenRequests = [&] { return run.Logged("AppOpen Left:") + run.Logged("Cannot show appopen ad"); };
+    EXPECT_EQ(appOpenRequests(), 1) << "the app-open request reaches the ads manager";
 
     Engine::Destroy(run.app.World().Find("MonetizationObject"));
     run.app.Step();
@@ -153,7 +155,7 @@ TEST(Bootstrap, DestroyingTheSdkObjectEndsTheAppStateNoticesAndDisposesTheManage
     EXPECT_EQ(Monetization::Runtime::Consent::ConsentManager::ServiceCount(), 0u);
     AppStateEventNotifier::AppStateChanged().Raise(AppState::Foreground);
     run.app.Step();
-    EXPECT_EQ(run.Logged("AdsManager.ShowAppOpen"), 1) << "a late notice finds no one listening";
+    EXPECT_EQ(appOpenRequests(), 1) << "a late notice finds no one listening";
 }
 
 TEST(Bootstrap, TheFetchedAdsSettingsAreReportedOnlyWhenTheyAreAnObject)
@@ -204,7 +206,10 @@ TEST(Bootstrap, ThePrivacyPolicyLinkOpensOnlyWebAddresses)
         if (c.opened) {
             EXPECT_EQ(opened.front(), c.link);
         }
-        EXPECT_EQ(run.Logged("AdsManager.ExtendAppOpenTime"), 1) << "the app-open pause restarts either way";
+        // Restarted at the tap: the whole grace period is left.
+        MonetizationPreferences::HasUserConsent_UMP.Set(true);
+        Monetization::Runtime::Ads::AdsManager::ShowAppOpen();
+        EXPECT_EQ(run.Logged("AppOpen Left: 10.00s"), 1) << "the app-open pause restarts either way";
     }
 }
 

@@ -21,6 +21,7 @@ namespace {
 struct FullScreenRegistry
 {
     Engine::Ref<Engine::GameObject> overlay;
+    AdOverlayState state;
 };
 
 FullScreenRegistry& Registry() { return Engine::Application::Current().Context<FullScreenRegistry>(); }
@@ -67,6 +68,13 @@ std::optional<AdOverlayView> DescribeAdOverlay(const Engine::GameObject& overlay
 
 Engine::GameObject* VisibleAdOverlay() { return Registry().overlay.Get(); }
 
+std::optional<AdOverlayState> VisibleAdState()
+{
+    auto& registry = Registry();
+    if (!registry.overlay) return std::nullopt;
+    return registry.state;
+}
+
 struct AdNetworkSim::Show
 {
     AdKind kind = AdKind::Interstitial;
@@ -103,7 +111,12 @@ AdNetworkSim::~AdNetworkSim() { Stop(); }
 
 void AdNetworkSim::Stop()
 {
+    if (stopped_) return;
+    stopped_ = true;
     if (thread_) thread_->Stop();
+    // An ad on screen goes with its SDK (at teardown the scene is already gone).
+    if (show_ && show_->overlay) Engine::Destroy(show_->overlay.Get());
+    show_.reset();
 }
 
 void AdNetworkSim::Journal(std::string_view call, nlohmann::ordered_json args) const
@@ -202,6 +215,7 @@ ShowRefusal AdNetworkSim::StartShow(AdKind kind, std::string label, ShowSink sin
     show->close = &button;
     show->overlay = &root;
     Registry().overlay = &root;
+    Registry().state = {sdk_, kind, false, false, 0};
     show_ = std::move(show);
     OnFrame(now); // the countdown and the close button's state from the first frame
 
@@ -308,6 +322,12 @@ void AdNetworkSim::OnFrame(double now)
         } else {
             if (show.rewardAt >= 0 && !show.earned && show.leaveAt < 0 && now >= show.rewardAt) DeliverReward(show);
             if (show.close) show.close->interactable = now >= show.closableAt;
+            if (Registry().overlay == show.overlay.Get()) {
+                auto& state = Registry().state;
+                state.closeInteractable = now >= show.closableAt;
+                state.rewardEarned = show.earned;
+                state.secondsLeft = std::max(0.0, (show.kind == AdKind::Rewarded ? show.rewardAt : show.closableAt) - now);
+            }
             if (show.countdown) {
                 if (show.kind == AdKind::Rewarded)
                     show.countdown->text = show.earned ? "Reward earned"
@@ -366,7 +386,8 @@ void AdNetworkSim::LoadView(const std::shared_ptr<AdViewSim>& view)
         view->loading = true;
         generation = ++view->loadGeneration;
     }
-    const auto failure = DecideLoadFailure(view->kind);
+    auto failure = DecideLoadFailure(view->kind);
+    if (failure && !*failure && view->alwaysFill) failure.reset();
     const bool leak = Chance(knobs_.callbackAfterDestroyRate);
     const double revenue = Revenue(view->kind);
     const bool clicks = Chance(knobs_.clickRate);

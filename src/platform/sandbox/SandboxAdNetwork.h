@@ -52,6 +52,19 @@ std::optional<AdOverlayView> DescribeAdOverlay(const Engine::GameObject& overlay
 /// The full-screen ad on screen now (either network's), or null.
 Engine::GameObject* VisibleAdOverlay();
 
+/// The state of the full-screen ad on screen, for the bot: what it is and where its
+/// countdown stands (updated each frame).
+struct AdOverlayState
+{
+    std::string network; // "MAX" or "AdMob"
+    AdKind kind = AdKind::Interstitial;
+    bool closeInteractable = false;
+    bool rewardEarned = false;
+    /// Rewarded: seconds until the reward; others: until the close button works.
+    double secondsLeft = 0;
+};
+std::optional<AdOverlayState> VisibleAdState();
+
 /// What a full-screen show reports, called on the SDK's thread (or the main thread when
 /// the SDK delivers there).
 struct ShowSink
@@ -90,6 +103,8 @@ struct AdViewSim
     bool loaded = false;
     bool loading = false;
     bool destroyed = false;
+    /// Test ads: every load fills.
+    bool alwaysFill = false;
     bool autoRefresh = true;
     bool paidForCreative = false;
     double nextRefreshAt = 0;
@@ -161,6 +176,7 @@ private:
     std::shared_ptr<AdThread> thread_;
     std::unique_ptr<Show> show_;
     std::vector<std::weak_ptr<AdViewSim>> views_;
+    bool stopped_ = false;
     double backgroundUntil_ = -1;
 };
 

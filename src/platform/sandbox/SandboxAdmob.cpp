@@ -241,6 +241,7 @@ public:
             }
         };
         view_ = sim->NewView(kind_, adUnitId_, std::move(sink));
+        view_->alwaysFill = IsSampleUnit(adUnitId_);
         // An AdMob banner view is on screen from its creation; it shows once it has loaded.
         sim->SetViewVisible(view_, true);
     }

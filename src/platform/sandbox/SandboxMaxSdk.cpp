@@ -382,6 +382,10 @@ void SandboxMaxSdk::CreateAdView(MaxAdFormat format, std::string_view adUnitId, 
         self->Events(key.first).clicked.Raise(key.second, *info);
     };
     auto view = sim_->NewView(KindOf(format), key.second, std::move(sink));
+    {
+        std::lock_guard lock(state_->mutex);
+        view->alwaysFill = state_->testMode;
+    }
     state_->views[key] = {view, position, *info};
     if (format == MaxAdFormat::MRec) {
         std::lock_guard lock(state_->mutex);

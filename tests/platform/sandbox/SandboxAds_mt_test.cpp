@@ -318,6 +318,11 @@ TEST(SandboxAds, ARewardedVideoClosedBeforeItsCountdownEndsPaysNothingAndAfterIt
             ASSERT_TRUE(view);
             EXPECT_EQ(view->countdown, "Reward in 3");
             EXPECT_TRUE(view->closeInteractable) << "a rewarded video may be closed at once";
+            auto state = Sandbox::VisibleAdState();
+            ASSERT_TRUE(state);
+            EXPECT_EQ(state->network, network.name);
+            EXPECT_EQ(state->kind, AdKind::Rewarded);
+            EXPECT_NEAR(state->secondsLeft, 3, 1e-9);
             app.RunFor(c.closeAfter);
             ASSERT_EQ(network.overlay(), overlay);
             ASSERT_TRUE(CloseButton(overlay)->Press());
@@ -633,9 +638,15 @@ TEST(SandboxAds, NothingCallsBackAfterTheSandboxIsGoneEvenWithAnAdOnScreen)
     orphan->Show([&](const Partners::AdmobReward&) { r.Add("reward"); });
     EXPECT_FALSE(orphan->CanShowAd());
     app.RunFor(5);
-    if (auto* button = CloseButton(Sandbox::VisibleAdOverlay())) button->Press();
-    app.RunFor(1);
+    EXPECT_EQ(Sandbox::VisibleAdOverlay(), nullptr) << "the ad on screen went with its SDK";
     EXPECT_TRUE(r.Get().empty());
+    SandboxMaxSdk next(SandboxMaxSdk::Options{Quiet(), {}});
+    Listen(next, MaxAdFormat::Interstitial, r);
+    Start(app, next);
+    next.LoadAd(MaxAdFormat::Interstitial, "unit");
+    ASSERT_TRUE(app.RunUntil([&] { return next.IsAdReady(MaxAdFormat::Interstitial, "unit"); }, 120));
+    next.ShowAd(MaxAdFormat::Interstitial, "unit", "", "");
+    EXPECT_NE(next.VisibleAd(), nullptr) << "a later SDK can show again";
 }
 
 TEST(SandboxAds, OfflineSpellsFlipTheEnginesReachabilityAndFailLoadsMeanwhile)

@@ -674,3 +674,77 @@ TEST(SandboxAds, OfflineSpellsFlipTheEnginesReachabilityAndFailLoadsMeanwhile)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SandboxAds, UnderEveryFaultAtOnceEachShownAdStillEndsAndOnlyOneIsEverOnScreen)
+{
+    Engine::Application app;
+    AdNetworkKnobs k;
+    k.seed = 11;
+    k.duplicateHiddenRate = k.duplicateRewardRate = k.rewardAfterHiddenRate = k.noRewardRate = 0.1;
+    k.foregroundAfterCloseRate = k.alreadyShowingRate = k.callbackAfterDestroyRate = 0.1;
+    k.backgroundSeconds = 0.5;
+    k.holdCallbacksWhileBackgrounded = true;
+    k.autoCloseSeconds = 1;
+    for (auto kind : Sandbox::kAdKinds) {
+        k[kind].fillRate = 0.8;
+        k[kind].showFailureRate = 0.1;
+    }
+    Sandbox::ReachabilityKnobs spells;
+    spells.offlineSpellInterval = 60;
+    spells.offlineSpellSeconds = 5;
+    Sandbox::SandboxReachability::Install(spells);
+    SandboxMaxSdk max(SandboxMaxSdk::Options{k, {}});
+    auto admobKnobs = k;
+    admobKnobs.seed = 12;
+    SandboxAdmob admob(admobKnobs);
+    Recorder r;
+    Listen(max, MaxAdFormat::Rewarded, r);
+    Listen(max, MaxAdFormat::Banner, r);
+    Start(app, max);
+    max.CreateAdView(MaxAdFormat::Banner, "banner", Partners::MaxAdViewPosition::BottomCenter);
+    max.ShowAdView(MaxAdFormat::Banner, "banner");
+    Recorder onAdmob;
+    std::shared_ptr<Partners::IAdmobFullScreenAd> held;
+    int maxShows = 0, admobShows = 0;
+    for (int round = 0; round < 150; ++round) {
+        if (!max.IsAdReady(MaxAdFormat::Rewarded, "unit")) max.LoadAd(MaxAdFormat::Rewarded, "unit");
+        if (max.IsAdReady(MaxAdFormat::Rewarded, "unit") && !Sandbox::VisibleAdOverlay()) {
+            max.ShowAd(MaxAdFormat::Rewarded, "unit", "", "");
+            maxShows += max.VisibleAd() != nullptr;
+        }
+        std::atomic<bool> done = false;
+        admob.LoadInterstitial("admob", {}, [&](auto ad, auto) {
+            held = ad; // the sandbox thread, while the main thread waits
+            done = true;
+        });
+        app.RunUntil([&] { return done.load(); }, 600);
+        if (held && !Sandbox::VisibleAdOverlay()) {
+            Listen(*held, onAdmob);
+            held->Show();
+            admobShows += admob.VisibleAd() != nullptr;
+        }
+        for (int frame = 0; frame < 60 * 20; ++frame) {
+            app.Step();
+            ASSERT_FALSE(max.VisibleAd() && admob.VisibleAd()) << "two full-screen ads at once";
+            if (!Sandbox::VisibleAdOverlay() && !app.isPaused()) break;
+        }
+    }
+    app.RunFor(5);
+    EXPECT_GT(maxShows, 20);
+    EXPECT_GT(admobShows, 20);
+    EXPECT_EQ(Sandbox::VisibleAdOverlay(), nullptr);
+    EXPECT_GE(r.Count("hidden"), static_cast<std::size_t>(maxShows)) << "every shown ad ends";
+    EXPECT_GE(onAdmob.Count("hidden"), static_cast<std::size_t>(admobShows));
+    EXPECT_GT(r.Count("paid"), static_cast<std::size_t>(maxShows)) << "the banner pays too";
+    for (const char* kind : {"duplicateHidden", "duplicateReward", "rewardAfterHidden", "noReward", "alreadyShowing",
+                             "foregroundAfterClose"}) {
+        std::size_t seen = 0;
+        for (const auto& e : app.Journal().Calls("MAX", "fault")) seen += e["args"]["kind"] == kind;
+        EXPECT_GT(seen, 0u) << kind;
+    }
+    EXPECT_GT(app.Journal().Calls("Reachability", "offlineSpellStarted").size(), 0u);
+}
+
+} // namespace

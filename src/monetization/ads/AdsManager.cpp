@@ -4,6 +4,7 @@
 #include "monetization/analytics/AnalyticsManager.h"
 #include "monetization/remote/RemoteConfigManager.h"
 #include "monetization/sdk/DelayedActionManager.h"
+#include "monetization/sdk/InternetPanelManager.h"
 #include "monetization/sdk/Message.h"
 #include "monetization/sdk/MobileToast.h"
 #include "monetization/sdk/MonetizationConstants.h"
@@ -58,11 +59,6 @@ double RealNow()
 double GameNow()
 {
     return Engine::Application::Current().Time().time();
-}
-
-bool InternetAvailable()
-{
-    return Engine::Platform::Get().internetReachability != Engine::NetworkReachability::NotReachable;
 }
 
 /// The usable unit of type T of a network; null (logged by the lookup) when it has none.
@@ -215,7 +211,7 @@ bool AdsManager::HasRewardedAd()
 
 void AdsManager::ShowRewarded(std::string_view placementName, std::function<void()> UserReward)
 {
-    if (!InternetAvailable()) {
+    if (!Internet::InternetPanelManager::InternetAvailable()) {
         Utilities::MobileToast::Show("Sorry, No Internet Connection!", true);
         return;
     }

@@ -65,7 +65,7 @@ struct AdsApp
     std::mutex revenueMutex;
     std::vector<Ads::AdRevenueInfo> revenue;
 
-    AdsApp()
+    explicit AdsApp(Engine::Application::Options options = {}) : app(std::move(options))
     {
         Partners::Install<Partners::IAndroidBridge>(android);
         Analytics::AnalyticsManager::AddEvents(events);

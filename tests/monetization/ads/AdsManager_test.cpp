@@ -1,7 +1,12 @@
 #include "AdsTestSupport.h"
+#include "monetization/ads/AvoidAppOpen.h"
 #include "monetization/ads/GameAdHooks.h"
+#include "monetization/ads/RewardedAdAdapter.h"
 #include "monetization/remote/RemoteConfigManager.h"
 #include "monetization/sdk/MobileToast.h"
+#include "monetization/sdk/TestAds.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Platform.h"
 
 #include <gtest/gtest.h>
@@ -307,4 +312,58 @@ TEST(AdsManager, HiddenBannersComeBackAsTheyWereAndANestedHideKeepsTheWish)
     networks.log->clear();
     AdsManager::ResumeAllBanners();
     EXPECT_TRUE(networks.log->empty());
+}
+
+TEST(AdsComponents, AButtonRewardReachesOnlyWiredListenersAndTheFirstTouchDisarmsTheFirstLoadAd)
+{
+    AdsApp ads;
+    TwoNetworks networks(ads);
+    networks.BothReady();
+    networks.max.rewarded->ready = true;
+    EXPECT_TRUE(networks.max.appOpen->showAppOpenOnLoad);
+
+    auto& panel = Engine::CreateGameObject("OfferPanel");
+    auto& button = panel.AddComponent<Monetization::Runtime::Ads::RewardedAdAdapter>();
+    button.PlacementName = "special_item";
+    button.CallRewardedAd();
+    ASSERT_TRUE(Has(networks.log, "MAX.ShowRewarded(special_item)")) << "shown with no listener wired";
+    networks.max.rewarded->reward(); // nothing to run, nothing breaks
+    int rewards = 0;
+    button.OnRewardComplete.Subscribe([&] { ++rewards; });
+    button.CallRewardedAd();
+    networks.max.rewarded->reward();
+    EXPECT_EQ(rewards, 1);
+
+    auto& guard = Engine::CreateGameObject("AvoidAppOpen");
+    guard.AddComponent<Monetization::Runtime::Ads::AvoidAppOpen>();
+    ads.app.RunFrames(2);
+    EXPECT_TRUE(guard.activeSelf());
+    Engine::Input::Get().SetTouchCount(1);
+    ads.app.RunFrames(2);
+    Engine::Input::Get().SetTouchCount(0);
+    EXPECT_FALSE(guard.activeSelf());
+    EXPECT_FALSE(networks.max.appOpen->showAppOpenOnLoad);
+    EXPECT_FALSE(networks.admob.appOpen->showAppOpenOnLoad);
+    auto& later = Engine::CreateGameObject("AvoidAppOpen");
+    later.AddComponent<Monetization::Runtime::Ads::AvoidAppOpen>();
+    ads.app.RunFrames(1);
+    EXPECT_FALSE(later.activeSelf()) << "a later instance deactivates at once";
+}
+
+TEST(TestAds, TwoWatchedVideosCountTwoRewards)
+{
+    AdsApp ads;
+    TwoNetworks networks(ads);
+    networks.BothReady();
+    networks.admob.rewarded->ready = true;
+    auto& panel = Engine::CreateGameObject("TestAds");
+    auto& counter = Engine::CreateGameObject("RewardCounter").AddComponent<Engine::Text>();
+    auto& test = panel.AddComponent<TestAds>();
+    test.RewardCounter = &counter;
+    for (int i = 0; i < 2; ++i) {
+        test.ShowRewarded();
+        networks.admob.rewarded->reward();
+    }
+    EXPECT_TRUE(Has(networks.log, "AdMob.ShowRewarded(TestAds_Count)"));
+    EXPECT_EQ(counter.text, "Reward Count : 2");
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace Sandbox {
 
@@ -172,6 +173,11 @@ Engine::GameObject* AdNetworkSim::Overlay() const { return show_ ? show_->overla
 
 ShowRefusal AdNetworkSim::StartShow(AdKind kind, std::string label, ShowSink sink)
 {
+    if (std::this_thread::get_id() != mainThread_) {
+        // The overlay is a scene object: shows belong to the main thread, as on a device.
+        Journal("misuse", {{"what", "a full-screen show off the main thread"}});
+        return ShowRefusal::ShowFailed;
+    }
     if (FullScreenUp()) return ShowRefusal::AnotherAdShowing;
     if (Chance(knobs_.alreadyShowingRate)) {
         Journal("fault", {{"kind", "alreadyShowing"}, {"format", KnobPrefix(kind)}});

@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace Engine {
@@ -178,6 +179,7 @@ private:
     std::vector<std::weak_ptr<AdViewSim>> views_;
     bool stopped_ = false;
     double backgroundUntil_ = -1;
+    std::thread::id mainThread_ = std::this_thread::get_id();
 };
 
 } // namespace Sandbox

@@ -280,15 +280,25 @@ TEST(SandboxAds, LoadsFailWithEachNetworksCodeAndArriveAfterTheirLatencyOnTheSdk
     }
 }
 
-TEST(SandboxAds, EventsMayBeAskedForOnTheMainThread)
+TEST(SandboxAds, AShowFromTheSdkThreadFailsAndEventsMayBeAskedForOnTheMainThread)
 {
     Engine::Application app;
     SandboxMaxSdk max(SandboxMaxSdk::Options{Quiet(), {}});
     Recorder r;
     Listen(max, MaxAdFormat::Rewarded, r);
-    max.SetInvokeEventsOnMainThread(true);
+    auto showAtOnce = max.Events(MaxAdFormat::Rewarded).loaded.Subscribe(
+        [&](const std::string& unit, const Partners::MaxAdInfo&) { max.ShowAd(MaxAdFormat::Rewarded, unit, "", ""); });
     Start(app, max);
     max.LoadAd(MaxAdFormat::Rewarded, "unit");
+    ASSERT_TRUE(app.RunUntil([&] { return r.Get().size() == 2; }, 120));
+    EXPECT_EQ(r.Get(), (std::vector<std::string>{"loaded", "displayFailed:-4205"}));
+    EXPECT_EQ(Sandbox::VisibleAdOverlay(), nullptr);
+    EXPECT_EQ(app.Journal().Calls("MAX", "misuse").size(), 1u);
+    max.Events(MaxAdFormat::Rewarded).loaded.Unsubscribe(showAtOnce);
+
+    r.Clear();
+    max.SetInvokeEventsOnMainThread(true);
+    max.LoadAd(MaxAdFormat::Rewarded, "other");
     ASSERT_TRUE(app.RunUntil([&] { return r.Has("loaded"); }, 120));
     EXPECT_EQ(r.onMainThread, 1);
 }

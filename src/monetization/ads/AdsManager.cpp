@@ -167,6 +167,9 @@ void AdsManager::ShowInterstitial(std::string_view placementName, std::function<
     auto closeAction = [onAdClosed = std::move(onAdClosed)] {
         if (onAdClosed) onAdClosed();
         ExtendInterstitialTime();
+        // The grace period set at the show may have run out while the ad was up; the
+        // foreground notice that follows a close must not bring an app-open ad.
+        ExtendAppOpenTime();
     };
     if (!ReadyForNextInterstitial()) return;
     const auto networks = Current().adNetworks;

@@ -210,6 +210,18 @@ TEST(AdsManager, AppOpenNeedsConsentAndWaitsTenSecondsOfGameTime)
     networks.log->clear();
     AdsManager::ShowAppOpen();
     EXPECT_TRUE(networks.log->empty());
+
+    // An interstitial on screen longer than the grace period: its close starts it again.
+    ads.app.RunFor(10.1);
+    networks.log->clear();
+    networks.max.interstitial->ready = true;
+    AdsManager::ResetInterstitialTime();
+    AdsManager::ShowInterstitial("long", nullptr);
+    ads.app.RunFor(20);
+    networks.max.interstitial->closeAction();
+    AdsManager::ShowAppOpen();
+    EXPECT_FALSE(Has(networks.log, "AdMob.ShowAppOpen(on_app_pause)"));
+    EXPECT_EQ(ads.NativeLog().back(), "[SDK] AppOpen Left: 10.00s, isReady: False");
 }
 
 TEST(AdsManager, TheShowWhenLoadedSwitchIsArmedOnlyWithConsentAndNeverOnTheFirstLaunch)

@@ -185,6 +185,7 @@ TEST(ApplovinRewarded, ACompletedVideoPaysOnceAndAnEarlyCloseOrAFailedShowPaysNo
             }
             events.displayed.Raise("rew-1", info);
         });
+        app.ads.app.RunFor(11); // a video longer than the app-open grace period
         if (row.fault == Fault::ShowWhileUp) unit->ShowRewarded("rematch", [&] { ++secondPaid; });
         app.Deliver([&] {
             switch (row.fault) {
@@ -217,6 +218,12 @@ TEST(ApplovinRewarded, ACompletedVideoPaysOnceAndAnEarlyCloseOrAFailedShowPaysNo
         });
         app.ads.app.RunFrames(3);
         EXPECT_EQ(paid, row.paid) << row.name;
+        if (row.fault != Fault::DisplayFailed) {
+            MonetizationPreferences::HasUserConsent_UMP.Set(true);
+            AdsManager::ShowAppOpen();
+            const std::string last = app.ads.NativeLog().back();
+            EXPECT_TRUE(last.ends_with("isReady: False")) << row.name << ": the close restarts the grace period; " << last;
+        }
         EXPECT_EQ(secondPaid, 0) << row.name;
         if (row.fault == Fault::ShowWhileUp) {
             EXPECT_EQ(app.max->Count("ShowAd(Rewarded,rew-1,rematch)"), 0u) << "the video on screen keeps its reward";

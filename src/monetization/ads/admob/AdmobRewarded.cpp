@@ -1,5 +1,6 @@
 #include "monetization/ads/admob/AdmobRewarded.h"
 
+#include "monetization/ads/AdsManager.h"
 #include "monetization/ads/admob/AdmobShared.h"
 #include "monetization/sdk/Message.h"
 #include "monetization/sdk/MonetizationConstants.h"
@@ -75,6 +76,8 @@ void AdmobRewarded::Hold(std::shared_ptr<Partners::IAdmobFullScreenAd> ad)
         OnMain(self, [shown](AdmobRewarded& unit) {
             if (!unit.rewardedAd || unit.heldSerial != shown || !unit.onRewardComplete.IsOpen()) return;
             unit.onRewardComplete.Close();
+            // A video outlasts the grace period set at its show: no app-open ad right after it.
+            AdsManager::ExtendAppOpenTime();
             unit.closedAd_ = std::move(unit.rewardedAd);
             unit.rewardedAd = nullptr;
             unit.LoadRewarded();

@@ -1,5 +1,6 @@
 #include "monetization/ads/max/ApplovinRewarded.h"
 
+#include "monetization/ads/AdsManager.h"
 #include "monetization/ads/GameAdHooks.h"
 #include "monetization/ads/max/ApplovinShared.h"
 #include "monetization/sdk/DelayedActionManager.h"
@@ -32,6 +33,8 @@ void ApplovinRewarded::Subscribe()
             if (!unit.onRewardComplete.IsOpen()) return; // a repeated report of the same close
             // The reward may still be reported after the close; it stays payable once.
             unit.onRewardComplete.Close();
+            // A video outlasts the grace period set at its show: no app-open ad right after it.
+            AdsManager::ExtendAppOpenTime();
             unit.LoadRewarded();
         });
     });

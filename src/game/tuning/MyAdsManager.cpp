@@ -12,11 +12,14 @@
 #include "platform/partners/Partners.h"
 
 #include <fmt/format.h>
+#include <memory>
 
 namespace {
 struct InterstitialFlags
 {
     bool isMaxItration = true;
+    int rewardsGranted = 0;
+    int duplicateRewards = 0;
 };
 InterstitialFlags& Flags()
 {
@@ -37,6 +40,15 @@ bool& MyAdsManager::canShowMaxInter()
 bool& MyAdsManager::isMaxItration()
 {
     return Flags().isMaxItration;
+}
+
+int MyAdsManager::RewardsGranted()
+{
+    return Flags().rewardsGranted;
+}
+int MyAdsManager::DuplicateRewards()
+{
+    return Flags().duplicateRewards;
 }
 
 MyAdsManager* MyAdsManager::InstanceIfAlive()
@@ -91,7 +103,17 @@ void MyAdsManager::ShowDelayedInter()
 void MyAdsManager::ShowRewardedAd(std::function<void()> m_RewardRecieved)
 {
     Engine::Debug::Log("[MyAdsManager] ShowRewardedAd");
-    MonetizationServices::Ads::ShowRewarded(std::move(m_RewardRecieved), "");
+    // Counted per show, so a report can tell one reward per video from a doubled one.
+    auto paid = std::make_shared<bool>(false);
+    MonetizationServices::Ads::ShowRewarded(
+        [paid, reward = std::move(m_RewardRecieved)] {
+            auto& flags = Flags();
+            if (*paid) ++flags.duplicateRewards;
+            else ++flags.rewardsGranted;
+            *paid = true;
+            if (reward) reward();
+        },
+        "");
 }
 
 void MyAdsManager::ShowMrec()

@@ -30,6 +30,11 @@ public:
     /// In the alternating mode, whether the next in-game interstitial may use MAX. True at launch.
     static bool& isMaxItration();
 
+    /// Rewards paid to the game through ShowRewardedAd in this process, and callbacks of a
+    /// show that had already paid (which would be a second reward for one video).
+    static int RewardsGranted();
+    static int DuplicateRewards();
+
     /// The live glue, or null when there is none (unlike Instance, creates nothing).
     static MyAdsManager* InstanceIfAlive();
 

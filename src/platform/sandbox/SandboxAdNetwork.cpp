@@ -160,11 +160,11 @@ bool AdNetworkSim::Offline()
     return Engine::Platform::Get().internetReachability == Engine::NetworkReachability::NotReachable;
 }
 
-std::optional<bool> AdNetworkSim::DecideLoadFailure(AdKind kind)
+LoadOutcome AdNetworkSim::DecideLoad(AdKind kind, bool testAd)
 {
-    if (Offline()) return true;
-    if (!Chance(knobs_[kind].fillRate)) return false;
-    return std::nullopt;
+    if (Offline()) return LoadOutcome::Offline;
+    if (testAd) return LoadOutcome::Filled;
+    return Chance(knobs_[kind].fillRate) ? LoadOutcome::Filled : LoadOutcome::NoFill;
 }
 
 bool AdNetworkSim::FullScreenUp() const { return VisibleAdOverlay() != nullptr; }
@@ -392,14 +392,13 @@ void AdNetworkSim::LoadView(const std::shared_ptr<AdViewSim>& view)
         view->loading = true;
         generation = ++view->loadGeneration;
     }
-    auto failure = DecideLoadFailure(view->kind);
-    if (failure && !*failure && view->alwaysFill) failure.reset();
+    const auto outcome = DecideLoad(view->kind, view->alwaysFill);
     const bool leak = Chance(knobs_.callbackAfterDestroyRate);
     const double revenue = Revenue(view->kind);
     const bool clicks = Chance(knobs_.clickRate);
     const double refresh = knobs_[view->kind].refreshSeconds;
     std::weak_ptr<AdNetworkSim> weak = weak_from_this();
-    thread_->Post(Latency(knobs_[view->kind].loadLatency), [weak, view, generation, failure, leak, revenue, clicks,
+    thread_->Post(Latency(knobs_[view->kind].loadLatency), [weak, view, generation, outcome, leak, revenue, clicks,
                                                              refresh] {
         auto self = weak.lock();
         if (!self) return;
@@ -411,15 +410,15 @@ void AdNetworkSim::LoadView(const std::shared_ptr<AdViewSim>& view)
             destroyed = view->destroyed;
             if (destroyed && !leak) return;
             view->loading = false;
-            view->loaded = !failure;
+            view->loaded = outcome == LoadOutcome::Filled;
             view->paidForCreative = false;
             view->nextRefreshAt = now + refresh;
             if (view->loaded && view->visible && !destroyed) pay = view->paidForCreative = true;
         }
         if (destroyed)
             self->Journal("fault", {{"kind", "callbackAfterDestroy"}, {"adUnitId", view->adUnitId}});
-        if (failure) {
-            if (view->sink.loadFailed) view->sink.loadFailed(*failure);
+        if (outcome != LoadOutcome::Filled) {
+            if (view->sink.loadFailed) view->sink.loadFailed(outcome == LoadOutcome::Offline);
             return;
         }
         if (view->sink.loaded) view->sink.loaded();

@@ -77,6 +77,13 @@ struct ShowSink
     std::function<void()> hidden;
 };
 
+enum class LoadOutcome
+{
+    Filled,
+    NoFill,
+    Offline,
+};
+
 /// Why a show did not start.
 enum class ShowRefusal
 {
@@ -137,8 +144,8 @@ public:
     double Latency(double base);
     double Revenue(AdKind kind);
 
-    /// How a load started now ends: nullopt for a fill, else whether it failed offline.
-    std::optional<bool> DecideLoadFailure(AdKind kind);
+    /// How a load started now ends; `testAd` loads fill unless offline.
+    LoadOutcome DecideLoad(AdKind kind, bool testAd = false);
     static bool Offline();
 
     /// Starts a full-screen show; on None the overlay is up and `sink` will hear of it.

@@ -370,16 +370,15 @@ void SandboxAdmob::Load(AdKind kind, std::string_view call, std::string_view adU
 {
     sim_->Journal(call, {{"adUnitId", adUnitId}, {"extras", Extras(request)}});
     const bool test = IsSampleUnit(adUnitId);
-    auto failure = sim_->DecideLoadFailure(kind);
-    if (test && failure && !*failure) failure.reset(); // sample units always fill
+    const auto outcome = sim_->DecideLoad(kind, test); // sample units always fill
     std::weak_ptr<AdNetworkSim> weak = sim_;
     std::string unit(adUnitId);
     sim_->thread().Post(sim_->Latency(sim_->knobs()[kind].loadLatency),
-                        [weak, kind, unit, test, failure, onLoaded = std::move(onLoaded)] {
+                        [weak, kind, unit, test, outcome, onLoaded = std::move(onLoaded)] {
                             auto sim = weak.lock();
                             if (!sim) return;
-                            if (failure) {
-                                const auto& error = *failure ? kOffline : kNoFill;
+                            if (outcome != LoadOutcome::Filled) {
+                                const auto& error = outcome == LoadOutcome::Offline ? kOffline : kNoFill;
                                 auto args = ErrorArgs(error);
                                 args["format"] = FormatName(kind);
                                 args["adUnitId"] = unit;

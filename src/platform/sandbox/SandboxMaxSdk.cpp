@@ -217,8 +217,8 @@ void SandboxMaxSdk::LoadAd(MaxAdFormat format, std::string_view adUnitId)
     std::optional<MaxErrorInfo> error;
     if (!initialized)
         error = kNotStarted;
-    else if (auto failure = sim_->DecideLoadFailure(kind); failure && !(testMode && !*failure))
-        error = *failure ? kOffline : kNoFill;
+    else if (auto outcome = sim_->DecideLoad(kind, testMode); outcome != LoadOutcome::Filled)
+        error = outcome == LoadOutcome::Offline ? kOffline : kNoFill;
     if (!error) {
         info.networkName = testMode ? "AppLovin" : state_->networkNames[sim_->Pick(state_->networkNames.size())];
         info.networkPlacement = "sandbox-" + info.adUnitIdentifier;

@@ -104,7 +104,7 @@ struct MaxAdInfo
     double revenue = 0;
 };
 
-/// MAX's error: `code` is one of MAX's error codes (-5001 no fill, -1009 no network, ...).
+/// MAX's error: `code` is one of MAX's error codes (MaxErrorCode: 204 no fill, -1009 no network, ...).
 struct MaxErrorInfo
 {
     int code = 0;

@@ -2,6 +2,7 @@
 #include "monetization/analytics/AnalyticsManager.h"
 #include "monetization/consent/ConsentManager.h"
 #include "monetization/consent/PrivacyPolicyPanel.h"
+#include "monetization/consent/TextConsentServices.h"
 #include "monetization/sdk/MonetizationComponent.h"
 #include "monetization/sdk/AppStateEventNotifier.h"
 #include "monetization/sdk/MonetizationPreferences.h"
@@ -113,6 +114,20 @@ TEST(Bootstrap, ASecondInitializeOnlyWarns)
     EXPECT_EQ(run.Logged("Initializing VornMonetization"), 1);
     EXPECT_EQ(run.Logged("already started"), 1);
     EXPECT_EQ(AppStateEventNotifier::AppStateChanged().SubscriberCount(), 1u);
+}
+
+TEST(Bootstrap, AConsentFormHidesTheWantedBannerUntilItIsDismissed)
+{
+    StartupApp run;
+    MonetizationPreferences::PrivacyPolicy.Set(true);
+    Monetization::Runtime::Ads::AdsManager::ShowBanner(); // wanted before ads have started
+    Monetization::Runtime::Consent::ConsentBanners::HideAll();
+    EXPECT_TRUE(Monetization::Runtime::Ads::AdsManager::BannerStatus()) << "nothing bound before the SDK starts";
+    run.Launch();
+    Monetization::Runtime::Consent::ConsentBanners::HideAll();
+    EXPECT_FALSE(Monetization::Runtime::Ads::AdsManager::BannerStatus());
+    Monetization::Runtime::Consent::ConsentBanners::ResumeAll();
+    EXPECT_TRUE(Monetization::Runtime::Ads::AdsManager::BannerStatus());
 }
 
 TEST(Bootstrap, WithoutAutoInitializeTheLaunchIsCountedAndTheGameStartsTheSdk)

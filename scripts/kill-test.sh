@@ -32,8 +32,9 @@ mkdir "$data"
 
 previous=-1
 for ((k = 1; k <= kills; k++)); do
-  # A save is a write and a sync, so 60 operations reach a few levels in.
-  at=$((RANDOM % 60 + 1))
+  # A save is a write and a sync; each paid ad impression also writes the revenue campaign's
+  # counters, so 240 operations reach a few levels in.
+  at=$((RANDOM % 240 + 1))
   after=$((RANDOM % 2))
   where="kill $k of $kills (seed $seed, operation $at, $([ "$after" = 1 ] && echo after || echo before) it)"
   status=0

@@ -7,6 +7,7 @@
 #include "platform/engine/UiHit.h"
 #include "platform/partners/Partners.h"
 #include "platform/partners/Ump.h"
+#include "platform/sandbox/SandboxAdNetwork.h"
 #include "platform/sandbox/SandboxUmp.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ public:
     bool Applies() override { return true; }
     bool TakesRewardedOffers() override { return true; }
     int PickFinalAction(int) override { return 0; }
+    double EarlyCloseChance() override { return 0.05; }
 };
 
 /// Any option; sometimes lets the countdown run out; offers by chance.
@@ -35,6 +37,7 @@ public:
     bool Applies() override { return Chance(0.75); }
     bool TakesRewardedOffers() override { return Chance(0.5); }
     int PickFinalAction(int count) override { return Draw(count); }
+    double EarlyCloseChance() override { return 0.25; }
 };
 
 /// Never presses an option: every gate's countdown closes its panel.
@@ -46,6 +49,7 @@ public:
     bool Applies() override { return false; }
     bool TakesRewardedOffers() override { return false; }
     int PickFinalAction(int) override { return 0; }
+    double EarlyCloseChance() override { return 0; }
 };
 
 bool Has(const std::vector<Engine::Button*>& live, std::string_view name)
@@ -194,6 +198,39 @@ std::optional<Engine::Button*> Bot::StartUpAnswer(Engine::Application& app, cons
     return answer;
 }
 
+std::optional<Engine::Button*> Bot::AdAnswer(Engine::Application& app)
+{
+    Engine::GameObject* overlay = Sandbox::VisibleAdOverlay();
+    const auto state = Sandbox::VisibleAdState();
+    if (!overlay || !state) {
+        adSeen_ = 0;
+        return std::nullopt;
+    }
+    const double now = app.Time().realtime();
+    auto draw = [this](double low, double high) {
+        return low + (high - low) * static_cast<double>(adRandom_() % 1000) / 1000.0;
+    };
+    if (adSeen_ != overlay->instanceId()) {
+        adSeen_ = overlay->instanceId();
+        adCloseAt_ = -1;
+        adLeavesEarly_ = state->kind == Sandbox::AdKind::Rewarded && !state->rewardEarned &&
+                         static_cast<double>(adRandom_() % 1000) < EarlyCloseChance() * 1000;
+        // Someone who gives up on a video does so a few seconds in.
+        if (adLeavesEarly_) adCloseAt_ = now + draw(1.0, 4.0);
+    }
+    const bool closable = state->kind == Sandbox::AdKind::Rewarded ? state->rewardEarned || adLeavesEarly_
+                                                                   : state->closeInteractable;
+    if (!closable) return nullptr;
+    if (adCloseAt_ < 0) adCloseAt_ = now + draw(0.3, kAdCloseReaction);
+    if (now < adCloseAt_) return nullptr;
+    auto* closeObject = overlay->Find(Sandbox::AdOverlayNames::kCloseButton);
+    auto* close = closeObject ? closeObject->GetComponent<Engine::Button>() : nullptr;
+    if (!close || !close->IsInteractable()) return nullptr;
+    // Pressed once; the overlay goes with the press.
+    adCloseAt_ = now + kAdCloseReaction;
+    return close;
+}
+
 std::vector<Engine::Vec2> Bot::Decide(Engine::Application& app, bool playLevels)
 {
     // Only what a tap at the button's centre would reach counts: nothing covers it.
@@ -217,6 +254,8 @@ std::vector<Engine::Vec2> Bot::Decide(Engine::Application& app, bool playLevels)
         return {{r.x + r.width / 2, r.y + r.height / 2}};
     };
     if (auto startUp = StartUpAnswer(app, live_)) return *startUp ? tapOn(*startUp) : std::vector<Engine::Vec2>{};
+    // A full-screen ad covers everything: it is closed (or sat through) before anything else.
+    if (auto ad = AdAnswer(app)) return *ad ? tapOn(*ad) : std::vector<Engine::Vec2>{};
     // The splash has nothing to press; the levels are left alone when not asked for.
     const auto* scene = app.Scenes().GetActiveScene();
     if (!playLevels || (scene && scene->name == "Splash")) return {};

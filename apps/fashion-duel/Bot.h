@@ -36,6 +36,8 @@ public:
     static constexpr std::string_view kPrivacyAccept = "AcceptButton";
     /// How long a person looks at a start-up screen before answering it.
     static constexpr double kStartUpReaction = 0.8;
+    /// How long after a full-screen ad may be closed the bot closes it, at most.
+    static constexpr double kAdCloseReaction = 1.2;
 
     /// The taps to make now, in screen coordinates. Start-up screens (the privacy panel,
     /// the consent form) are answered always; the levels are played only when `playLevels`.
@@ -44,7 +46,9 @@ public:
     const std::string& name() const { return name_; }
 
 protected:
-    explicit Bot(std::string name, std::uint64_t seed) : name_(std::move(name)), random_(seed) {}
+    explicit Bot(std::string name, std::uint64_t seed)
+        : name_(std::move(name)), random_(seed), adRandom_(seed ^ 0x5eedad5ull)
+    {}
 
     /// Which option (0 A, 1 B, 2 C) to pick at a gate; -1 to press none.
     virtual int PickOption() = 0;
@@ -54,6 +58,8 @@ protected:
     virtual bool TakesRewardedOffers() = 0;
     /// Which unlocked final move to take, among `count`.
     virtual int PickFinalAction(int count) = 0;
+    /// The chance of leaving a rewarded video before it pays, per video.
+    virtual double EarlyCloseChance() = 0;
 
     int Draw(int count) { return count <= 1 ? 0 : static_cast<int>(random_() % static_cast<unsigned>(count)); }
     bool Chance(double p) { return static_cast<double>(random_() % 1000) < p * 1000; }
@@ -68,9 +74,17 @@ private:
     /// The answer to a start-up screen on show: null when none is up or it is too soon.
     /// Draws nothing from the bot's stream, so the levels' choices stay as they were.
     std::optional<Engine::Button*> StartUpAnswer(Engine::Application& app, const std::vector<Engine::Button*>& live);
+    /// The answer to a full-screen ad on show: null when none is up, or not yet time to close it.
+    /// Draws from its own stream, so a level without ads plays as it did before ads.
+    std::optional<Engine::Button*> AdAnswer(Engine::Application& app);
 
     std::string name_;
     std::mt19937_64 random_;
+    std::mt19937_64 adRandom_;
+    // The full-screen ad being answered: when it was first seen, and when to press close.
+    std::uint64_t adSeen_ = 0;
+    double adCloseAt_ = -1;
+    bool adLeavesEarly_ = false;
     // Scratch kept between frames: a frame in which nothing is pressed allocates nothing.
     std::vector<Engine::UiHit::Target> targets_;
     std::vector<Engine::Button*> live_;

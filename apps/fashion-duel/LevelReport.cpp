@@ -3,15 +3,58 @@
 #include "game/core/Controller.h"
 #include "game/core/GameConstants.h"
 #include "game/core/GameManager.h"
+#include "game/tuning/MyAdsManager.h"
+#include "monetization/analytics/AnalyticsManager.h"
+#include "platform/sandbox/SandboxAdNetwork.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Text.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <cmath>
 #include <string>
 
 namespace FashionDuel {
+
+void AdTally::Add(const AdTally& other)
+{
+    for (const auto& [format, byNetwork] : other.impressions)
+        for (const auto& [network, count] : byNetwork) impressions[format][network] += count;
+    for (const auto& [currency, amount] : other.revenue) revenue[currency] += amount;
+    rewards += other.rewards;
+    duplicateRewards += other.duplicateRewards;
+    adSeconds += other.adSeconds;
+}
+
+int AdTally::ImpressionCount() const
+{
+    int n = 0;
+    for (const auto& [format, byNetwork] : impressions)
+        for (const auto& [network, count] : byNetwork) n += count;
+    return n;
+}
+
+nlohmann::ordered_json AdTally::ToJson() const
+{
+    // Micro-units and centiseconds: the same run prints the same digits.
+    auto round = [](double v, int digits) { return std::stod(fmt::format("{:.{}f}", v, digits)); };
+    nlohmann::ordered_json byFormat = nlohmann::ordered_json::object();
+    for (const auto& [format, byNetwork] : impressions) {
+        nlohmann::ordered_json networks = nlohmann::ordered_json::object();
+        for (const auto& [network, count] : byNetwork) networks[network] = count;
+        byFormat[format] = std::move(networks);
+    }
+    nlohmann::ordered_json money = nlohmann::ordered_json::object();
+    for (const auto& [currency, amount] : revenue) money[currency] = round(amount, 6);
+    nlohmann::ordered_json out = {{"impressions", std::move(byFormat)},
+                                  {"revenue", std::move(money)},
+                                  {"rewards", rewards},
+                                  {"ad_seconds", round(adSeconds, 2)}};
+    // Only when there is one: a second reward for one video is a fault.
+    if (duplicateRewards > 0) out["duplicate_rewards"] = duplicateRewards;
+    return out;
+}
 
 namespace {
 // The reporter reads every frame; assigning into the strings already there reuses their
@@ -54,7 +97,8 @@ nlohmann::ordered_json LevelRecord::ToJson() const
             {"unlocked_models", unlockedModels},
             {"ladder", ladder},
             {"super_level", superLevel},
-            {"next_scene", nextScene}};
+            {"next_scene", nextScene},
+            {"ads", ads.ToJson()}};
 }
 
 std::string LevelRecord::ToText() const
@@ -65,6 +109,15 @@ std::string LevelRecord::ToText() const
 
 LevelReporter::LevelReporter(Engine::Application& app) : app_(app)
 {
+    std::weak_ptr<RevenueInbox> inbox = inbox_;
+    revenueSubscription_ = Monetization::Runtime::Analytics::AnalyticsManager::OnAdRevenuePaidEvent().Add(
+        [inbox](const Monetization::Runtime::Ads::AdRevenueInfo& info) {
+            auto box = inbox.lock();
+            if (!box) return;
+            std::lock_guard lock(box->mutex);
+            ++box->pending.impressions[std::string(Monetization::Runtime::Ads::ToString(info.AdFormat))][info.Platform];
+            box->pending.revenue[info.Currency.empty() ? "USD" : info.Currency] += info.Revenue;
+        });
     subscription_ =
         app_.Scenes().sceneLoaded.Subscribe([this](Engine::Scene& scene, Engine::LoadSceneMode mode) {
             // An additive load (the customization screen) opens over the level; it does not end it.
@@ -72,14 +125,42 @@ LevelReporter::LevelReporter(Engine::Application& app) : app_(app)
         });
 }
 
-LevelReporter::~LevelReporter() { app_.Scenes().sceneLoaded.Unsubscribe(subscription_); }
+LevelReporter::~LevelReporter()
+{
+    app_.Scenes().sceneLoaded.Unsubscribe(subscription_);
+    Monetization::Runtime::Analytics::AnalyticsManager::OnAdRevenuePaidEvent().Remove(revenueSubscription_);
+}
+
+void LevelReporter::TakeAds(LevelRecord& record)
+{
+    record.ads.Add(pending_);
+    pending_ = AdTally{};
+}
 
 void LevelReporter::Observe()
 {
+    // What happened this frame joins the level in play, or waits for the next one.
+    AdTally frame;
+    {
+        std::lock_guard lock(inbox_->mutex);
+        if (!inbox_->pending.impressions.empty()) std::swap(frame, inbox_->pending);
+    }
+    const int rewards = MyAdsManager::RewardsGranted(), duplicates = MyAdsManager::DuplicateRewards();
+    frame.rewards = rewards - rewardsSeen_;
+    frame.duplicateRewards = duplicates - duplicatesSeen_;
+    rewardsSeen_ = rewards;
+    duplicatesSeen_ = duplicates;
+    if (Sandbox::VisibleAdOverlay()) frame.adSeconds = app_.Time().unscaledDeltaTimeExact();
+    if (!frame.impressions.empty() || frame.rewards || frame.duplicateRewards || frame.adSeconds > 0) {
+        pending_.Add(frame);
+        total_.Add(frame);
+    }
+
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
     if (!current_) current_.emplace();
     LevelRecord& r = *current_;
+    TakeAds(r);
     r.level = GameConstants::Instance().selectedLevel;
     const int index = Controller::levelIndex();
     if (index >= 0 && index < static_cast<int>(gm->levelPrefabNames.size()))

@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +15,22 @@ struct Scene;
 } // namespace Engine
 
 namespace FashionDuel {
+
+/// The ads of a stretch of play: paid impressions by format and network (the ad
+/// platform of the revenue record), revenue by currency, rewards paid to the game, and the
+/// real seconds a full-screen ad was on screen.
+struct AdTally
+{
+    std::map<std::string, std::map<std::string, int>> impressions;
+    std::map<std::string, double> revenue;
+    int rewards = 0;
+    int duplicateRewards = 0;
+    double adSeconds = 0;
+
+    void Add(const AdTally& other);
+    nlohmann::ordered_json ToJson() const;
+    int ImpressionCount() const;
+};
 
 /// What one level came to, as `sim` reports it.
 struct LevelRecord
@@ -34,6 +53,7 @@ struct LevelRecord
     int ladder = 0;
     bool superLevel = false;
     std::string nextScene;
+    AdTally ads;
 
     nlohmann::ordered_json ToJson() const;
     std::string ToText() const;
@@ -54,10 +74,26 @@ public:
     void Observe();
     /// Records finished since the last call.
     std::vector<LevelRecord> TakeFinished();
+    /// The ads of the whole run so far, finished levels and the one in play.
+    const AdTally& AdsSoFar() const { return total_; }
 
 private:
     void OnSceneLoaded(Engine::Scene& scene);
+    /// Main thread: moves what the revenue handler gathered into the level in play.
+    void TakeAds(LevelRecord& record);
 
+    struct RevenueInbox
+    {
+        std::mutex mutex;
+        AdTally pending;
+    };
+    // Revenue records come on the ad SDKs' threads; the handler only fills the inbox.
+    std::shared_ptr<RevenueInbox> inbox_ = std::make_shared<RevenueInbox>();
+    std::uint64_t revenueSubscription_ = 0;
+    AdTally pending_;
+    AdTally total_;
+    int rewardsSeen_ = 0;
+    int duplicatesSeen_ = 0;
     Engine::Application& app_;
     std::optional<LevelRecord> current_;
     bool decided_ = false;

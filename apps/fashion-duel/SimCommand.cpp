@@ -52,6 +52,7 @@ void WriteSimSummary(const SimOptions& options, const SimReport& report, std::os
              report.cpuSeconds > 0 ? nlohmann::ordered_json(std::llround(fps)) : nullptr},
             {"levels_per_cpu_second",
              report.cpuSeconds > 0 ? nlohmann::ordered_json(Micro(report.levelsPlayed / report.cpuSeconds)) : nullptr},
+            {"ads", report.ads.ToJson()},
         };
         out << nlohmann::ordered_json{{"summary", summary}}.dump() << '\n';
         return;
@@ -62,6 +63,15 @@ void WriteSimSummary(const SimOptions& options, const SimReport& report, std::os
                        report.cpuSeconds > 0 ? fmt::format("{:.0f}", fps) : std::string("n/a"),
                        report.cpuSeconds > 0 ? fmt::format("{:.1f}", report.levelsPlayed / report.cpuSeconds)
                                              : std::string("n/a"));
+    std::string revenue;
+    for (const auto& [currency, amount] : report.ads.revenue)
+        revenue += fmt::format("{}{:.4f} {}", revenue.empty() ? "" : ", ", amount, currency);
+    out << fmt::format("ads: {} impressions, revenue {}, {} rewards, {:.1f} s of full-screen ads{}\n",
+                       report.ads.ImpressionCount(), revenue.empty() ? std::string("none") : revenue,
+                       report.ads.rewards, report.ads.adSeconds,
+                       report.ads.duplicateRewards > 0
+                           ? fmt::format(", {} DUPLICATE rewards", report.ads.duplicateRewards)
+                           : std::string());
 }
 
 int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LevelReport.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
@@ -43,6 +45,8 @@ struct SimReport
     std::int64_t frames = 0;
     double simulatedSeconds = 0;
     double cpuSeconds = 0;
+    /// The ads of the whole run.
+    AdTally ads;
 };
 
 /// Boots the engine in virtual time with the data directory's device store, the journal

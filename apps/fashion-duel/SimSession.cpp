@@ -160,6 +160,7 @@ int SimSession::Finish(std::ostream& out, std::ostream& err, double cpuSeconds)
     report.frames = app.Time().frameCount();
     report.simulatedSeconds = app.Time().realtime();
     report.cpuSeconds = cpuSeconds;
+    report.ads = reporter_->AdsSoFar();
     store_->Save();
     if (!store_->lastError().empty()) return Fail(err, "sim", store_->lastError());
     if (!options_.journal.empty() && !app.Journal().Close())

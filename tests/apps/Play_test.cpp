@@ -136,14 +136,16 @@ TEST(Play, ABotPlaysALevelInTheWindowByClicksAndThePicturesShowTheScene)
     // The privacy panel and the consent form, tap to play, at least one option and apply per
     // gate, the final move and a claim.
     EXPECT_GE(clicks, 9) << r.err;
-    EXPECT_EQ(pictures, 7) << r.err << "the two of the start-up, the four of the level and the concept bar after the win";
+    EXPECT_EQ(pictures, 8) << r.err
+                           << "the two of the start-up, the four of the level, the first full-screen ad and the "
+                              "concept bar after the win";
     for (const char* startUp : {"startup-privacy.png", "startup-consent.png"})
         EXPECT_TRUE(FashionDuel::Play::ReadPng(shots / startUp)) << startUp;
 
     // The pictures show what the scene holds at each moment.
     using FashionDuel::Play::Picture;
     std::map<std::string, Picture> picture;
-    for (const char* moment : {"start", "selection", "grading", "result", "concept"}) {
+    for (const char* moment : {"start", "selection", "grading", "result", "concept", "ad"}) {
         auto p = FashionDuel::Play::ReadPng(shots / (std::string("level1-") + moment + ".png"));
         ASSERT_TRUE(p) << moment;
         EXPECT_GT(p->width, 100);
@@ -163,8 +165,11 @@ TEST(Play, ABotPlaysALevelInTheWindowByClicksAndThePicturesShowTheScene)
         << "the claim buttons appear";
     EXPECT_GT(differs("result", "concept", 240 / 1080.f, 500 / 1920.f, 600 / 1080.f, 600 / 1920.f), 20)
         << "the concept's outline and bar appear";
-    // Each picture is a drawn scene, not an empty window.
+    EXPECT_GT(differs("result", "ad", 0, 0, 1, 1), 25) << "the full-screen ad covers the result screen";
+    EXPECT_GT(differs("start", "result", 0, 0, 1, 150 / 1920.f), 10) << "the banner strip is up by the result";
+    // Each picture is a drawn scene, not an empty window (the ad darkens its scene on purpose).
     for (auto& [moment, p] : picture) {
+        if (moment == "ad") continue;
         Picture black = p;
         std::fill(black.rgba.begin(), black.rgba.end(), 0);
         EXPECT_GT(Picture::MeanDifference(p, black, 0, 0, 1, 1).value_or(0), 30) << moment;

@@ -10,6 +10,7 @@
 #include "monetization/consent/PrivacyPolicyPanel.h"
 #include "platform/engine/Application.h"
 #include "platform/partners/Partners.h"
+#include "platform/sandbox/SandboxAdNetwork.h"
 #include "platform/sandbox/SandboxUmp.h"
 
 #include <fmt/format.h>
@@ -37,8 +38,8 @@ bool ConsentFormShown()
 }
 
 /// Past the tab tweens; the bar on its way (before a person presses on); the reveal; the
-/// guide's entrance.
-constexpr std::array<int, KeyMoments::kOnceNames.size()> kOnceSettleFrames{20, 20, 10, 10};
+/// guide's entrance; an ad's first second.
+constexpr std::array<int, KeyMoments::kOnceNames.size()> kOnceSettleFrames{20, 20, 10, 10, 60};
 
 bool Shown(const Engine::Ref<Engine::GameObject>& o)
 {
@@ -119,6 +120,7 @@ std::optional<KeyMoment> KeyMoments::Observe()
         conceptShown && !revealed,
         revealed,
         Shown(ui->modelGauidePanel),
+        Sandbox::VisibleAdOverlay() != nullptr,
     };
     std::optional<KeyMoment> moment;
     for (std::size_t i = 0; i < kOnceNames.size(); ++i) {

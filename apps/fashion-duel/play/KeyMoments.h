@@ -29,13 +29,14 @@ struct KeyMoment
 /// panel is not over it; once per level scene. Each comes after it has been on screen for a
 /// few frames, so that it has settled. The screens a run may or may not reach
 /// (customization, the concept bar and its reveal, the model guide, the event's dress-up
-/// once the model wears an outfit's garment) come once per run, when first reached.
+/// once the model wears an outfit's garment, a full-screen ad) come once per run, when
+/// first reached.
 class KeyMoments
 {
 public:
     static constexpr std::array<const char*, 4> kNames{"start", "selection", "grading", "result"};
     static constexpr std::array<const char*, 2> kStartUpNames{"privacy", "consent"};
-    static constexpr std::array<const char*, 4> kOnceNames{"customization", "concept", "reveal", "guide"};
+    static constexpr std::array<const char*, 5> kOnceNames{"customization", "concept", "reveal", "guide", "ad"};
 
     /// The moment that has come this frame, if any. Reads the scene; changes nothing.
     std::optional<KeyMoment> Observe();

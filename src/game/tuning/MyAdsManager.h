@@ -10,24 +10,30 @@
 
 /// The game's only entry to ads: a persistent singleton that turns the game's ad moments
 /// into calls on the ads SDK and adds the game's own touches (the ad-break panel before an
-/// interstitial, the MREC placement). Until the SDK is wired in, its ad calls only log.
+/// interstitial, the banner backdrop, the MREC placement).
 class MyAdsManager : public GenericSingletonClass<MyAdsManager>
 {
 public:
-    /// The MAX ad unit of the game's MREC.
-    static constexpr std::string_view kMrecAdUnitId = "3f9a61c0d85e27b4";
     /// How long the ad-break panel is on screen before the interstitial is asked for.
     static constexpr float kAdBreakSeconds = 1.75f;
 
-    /// The MAX ad unit of the MREC; set each time the glue is enabled.
+    /// The MAX ad unit of the MREC: the MRec entry of the MAX units in the ad units asset,
+    /// read each time the glue is enabled; empty (and logged) when the asset has none.
     std::string mrecAdsUnit;
-    /// The ad-break panel shown before an interstitial.
+    /// The ad-break panel shown before an interstitial; the glue makes one when the scene
+    /// gives it none.
     Engine::Ref<Engine::GameObject> AdbreakPanel;
 
-    /// While false, interstitials may not come from MAX. True at launch.
+    /// While false, interstitials may not come from MAX. True at launch. The ads SDK reads
+    /// the same flag.
     static bool& canShowMaxInter();
     /// In the alternating mode, whether the next in-game interstitial may use MAX. True at launch.
     static bool& isMaxItration();
+
+    /// Rewards paid to the game through ShowRewardedAd in this process, and callbacks of a
+    /// show that had already paid (which would be a second reward for one video).
+    static int RewardsGranted();
+    static int DuplicateRewards();
 
     /// The live glue, or null when there is none (unlike Instance, creates nothing).
     static MyAdsManager* InstanceIfAlive();

@@ -1,4 +1,5 @@
 #include "game/ui/GameplayUi.h"
+#include "game/tuning/MRECs_Ads.h"
 #include "game/ui/UiWidgets.h"
 
 #include "game/core/SpacialItem.h"
@@ -314,6 +315,9 @@ UiManager& BuildGameplayUi(GameObject& canvas)
     ui.winPanel = &Stretched("WinPanel", canvas, false);
     GameObject& fail = Stretched("FailPanel", canvas, false);
     ui.failPanel = &fail;
+    // Both result screens carry the MREC at the top while they are up.
+    ui.winPanel->AddComponent<MRECs_Ads>();
+    fail.AddComponent<MRECs_Ads>();
     Label("FailTitle", fail, {540, 700}, {900, 140}, "YOU LOST", 96);
     Caption(MakeButton("RematchButton", fail, {540, 1100}, {560, 160}, call(&UiManager::ReMatch)), "REMATCH",
             52);

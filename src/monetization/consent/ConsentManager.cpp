@@ -1,7 +1,7 @@
 #include "monetization/consent/ConsentManager.h"
 
 #include "monetization/consent/NewAdmobConsent.h"
-#include "monetization/sdk/DelayedActionManager.h"
+#include "monetization/sdk/InternetPanelManager.h"
 #include "monetization/sdk/Message.h"
 #include "monetization/sdk/MonetizationPreferences.h"
 #include "platform/engine/Application.h"
@@ -22,27 +22,12 @@ struct ConsentManager::State
     }();
     std::optional<UMPResult> firstResult;
     std::vector<std::function<void(const UMPResult&)>> firstResultHandlers;
-    std::function<bool()> isOnline;
 };
 
 ConsentManager::State& ConsentManager::Current() { return Engine::Application::Current().Context<State>(); }
 
 IAdvanceUMPService& ConsentManager::UMP() { return *Current().ump; }
 
-void ConsentManager::SetInternetCheck(std::function<bool()> isOnline) { Current().isOnline = std::move(isOnline); }
-
-void ConsentManager::StartWhenOnline(std::function<void()> start)
-{
-    const auto& check = Current().isOnline;
-    const bool online = check ? check()
-                              : Engine::Platform::Get().internetReachability != Engine::NetworkReachability::NotReachable;
-    if (online) {
-        start();
-        return;
-    }
-    Utilities::DelayedActionManager::Add([start = std::move(start)]() mutable { StartWhenOnline(std::move(start)); },
-                                         kInternetRecheckSeconds);
-}
 
 void ConsentManager::Deliver(const UMPResult& result)
 {
@@ -56,7 +41,7 @@ void ConsentManager::Deliver(const UMPResult& result)
 
 void ConsentManager::InitializeAsync(std::function<void(UMPResult)> onComplete)
 {
-    StartWhenOnline([onComplete = std::move(onComplete)] {
+    Internet::InternetPanelManager::WaitForInternetAsync([onComplete = std::move(onComplete)] {
         const auto settings = ConsentConfiguration::Load();
         Current().ump->Initialize(settings, [onComplete](UMPResult result) {
             Deliver(result);
@@ -67,7 +52,7 @@ void ConsentManager::InitializeAsync(std::function<void(UMPResult)> onComplete)
 
 void ConsentManager::InitializeAsync(std::function<void(std::string)> onComplete)
 {
-    StartWhenOnline([onComplete = std::move(onComplete)] {
+    Internet::InternetPanelManager::WaitForInternetAsync([onComplete = std::move(onComplete)] {
         IUserMessagingPlatformService& service = *Current().ump;
         service.Initialize(ConsentConfiguration::Load(), onComplete);
     });

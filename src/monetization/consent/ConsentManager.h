@@ -18,13 +18,10 @@ class NewAdmobConsent;
 class ConsentManager
 {
 public:
-    /// How often the attempt re-checks a missing connection.
-    static constexpr float kInternetRecheckSeconds = 2.0f;
-
     /// The consent service; created on first use, never replaced.
     static IAdvanceUMPService& UMP();
 
-    /// Waits for connectivity, then starts one consent attempt; `onComplete` may run more
+    /// Waits for connectivity (InternetPanelManager::WaitForInternetAsync), then starts one consent attempt; `onComplete` may run more
     /// than once (see FirstResult). The bootstrap calls it once per launch.
     static void InitializeAsync(std::function<void(UMPResult)> onComplete);
     /// The text-result form, which the consent service ignores: it never calls back.
@@ -48,14 +45,9 @@ public:
     /// `handler` runs once with the first result: at once when it already came.
     static void OnFirstResult(std::function<void(const UMPResult&)> handler);
 
-    /// Where the attempt asks whether the device is online; by default the platform's
-    /// reachability. (The connectivity panel will take this over.)
-    static void SetInternetCheck(std::function<bool()> isOnline);
-
 private:
     struct State;
     static State& Current();
-    static void StartWhenOnline(std::function<void()> start);
     static void Deliver(const UMPResult& result);
 };
 

@@ -5,6 +5,7 @@
 #include "monetization/consent/ConsentManager.h"
 #include "monetization/remote/RemoteConfigManager.h"
 #include "monetization/sdk/DelayedActionManager.h"
+#include "monetization/sdk/InternetPanelManager.h"
 #include "monetization/sdk/Message.h"
 #include "monetization/sdk/MonetizationConfigurations.h"
 #include "monetization/sdk/ThreadDispatcher.h"
@@ -57,8 +58,7 @@ void MonetizationComponent::CheckInternetPanelAvailability()
     const auto settings = Configurations::InternetPanelConfiguration::Load();
     if (settings.Visibility != Configurations::PanelVisibility::UpdateLoop) return;
     if (!Remote::RemoteConfigManager::Configuration().ShowInternetPopup) return;
-    // The connectivity watcher joins the tickables once it exists.
-    Message::Log(Tag::SDK, "Internet panel: the connectivity watcher is not available in this build");
+    Own(std::make_shared<Internet::InternetPanelManager>());
 }
 
 void MonetizationComponent::OnApplicationPause(bool paused)

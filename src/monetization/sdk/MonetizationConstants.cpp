@@ -1,6 +1,7 @@
 #include "monetization/sdk/MonetizationConstants.h"
 
 #include "monetization/sdk/MobileToast.h"
+#include "monetization/sdk/MonetizationPreferences.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Platform.h"
 #include "platform/partners/AndroidBridge.h"
@@ -47,6 +48,27 @@ std::optional<std::string> MonetizationConstants::GetAdvertisingID()
         if (activity) bridge.Release(activity);
         return std::nullopt;
     }
+}
+
+Partners::AdmobAdRequest MonetizationConstants::CreateAdRequest()
+{
+    Partners::AdmobAdRequest request;
+    const bool personalized = MonetizationPreferences::PersonalizedAds.Get();
+    request.extras.emplace("npa", std::string(personalized ? "0" : "1"));
+    return request;
+}
+
+Configurations::AdNetworkInfo MonetizationConstants::GetAdmobTestAds()
+{
+    using Ads::AdFormat;
+    using Unit = Configurations::AdNetworkInfo::AdUnitIdInfo;
+    return Configurations::AdNetworkInfo(
+        "ca-app-pub-3940256099942544~3347511713",
+        {Unit(AdFormat::CollapsibleBanner, "ca-app-pub-3940256099942544/2014213617"),
+         Unit(AdFormat::Banner, "ca-app-pub-3940256099942544/6300978111"),
+         Unit(AdFormat::MRec, "ca-app-pub-3940256099942544/6300978111"),
+         Unit(AdFormat::Interstitial, "ca-app-pub-3940256099942544/1033173712"),
+         Unit(AdFormat::Rewarded, "ca-app-pub-3940256099942544/5224354917")});
 }
 
 } // namespace Monetization::Runtime::Sdk

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "monetization/sdk/AdUnitsConfiguration.h"
+#include "platform/partners/GoogleMobileAds.h"
+
 #include <optional>
 #include <string>
 
@@ -17,6 +20,11 @@ public:
     /// The device's advertising id from the SDK's Android library; nothing when the bridge
     /// or the Java side fails.
     static std::optional<std::string> GetAdvertisingID();
+    /// Every AdMob request: "npa" is "0" with personalised ads consented, "1" without.
+    static Partners::AdmobAdRequest CreateAdRequest();
+    /// The sample AdMob units used in test mode; there is no app-open sample, so no AdMob
+    /// app-open ad loads in test mode.
+    static Configurations::AdNetworkInfo GetAdmobTestAds();
 };
 
 } // namespace Monetization::Runtime::Sdk

@@ -5,6 +5,7 @@
 #include "monetization/analytics/FirebaseAnalyticsNetwork.h"
 #include "monetization/consent/ConsentManager.h"
 #include "monetization/consent/PrivacyPolicyPanel.h"
+#include "monetization/consent/TextConsentServices.h"
 #include "monetization/remote/RemoteConfigManager.h"
 #include "monetization/sdk/DelayedActionManager.h"
 #include "monetization/sdk/Message.h"
@@ -97,6 +98,8 @@ void MonetizationInitializeOnLoad::Initialize()
     Engine::CreateGameObject(std::string(kObjectName)).AddComponent<MonetizationComponent>();
     Engine::Screen::Get().sleepTimeout = Engine::Screen::NeverSleep;
     Consent::PrivacyPolicyPanel::SetVisitLinkAction([] { VisitPrivacyPolicy(); });
+    // A consent form covers the banners: they hide while it is up and come back after.
+    Consent::ConsentBanners::Set([] { Ads::AdsManager::HideAllBanners(); }, [] { Ads::AdsManager::ResumeAllBanners(); });
     InitializeRemoteConfig();
     LoadPrivacyPolicyPanel();
 }

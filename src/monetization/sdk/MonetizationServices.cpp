@@ -2,6 +2,7 @@
 
 #include "monetization/analytics/AnalyticsJson.h"
 #include "monetization/analytics/AnalyticsManager.h"
+#include "monetization/sdk/InternetPanelManager.h"
 #include "monetization/sdk/Message.h"
 #include "monetization/sdk/MonetizationInitializeOnLoad.h"
 #include "monetization/consent/PrivacyPolicyPanel.h"
@@ -60,13 +61,11 @@ void MonetizationServices::Dispatcher::Add(std::function<void()> action)
 
 bool MonetizationServices::Internet::IsAvaialble()
 {
-    return Engine::Platform::Get().internetReachability != Engine::NetworkReachability::NotReachable;
+    return Monetization::Runtime::Internet::InternetPanelManager::InternetAvailable();
 }
 void MonetizationServices::Internet::ShowPanelIfRequired()
 {
-    if (IsAvaialble()) return;
-    // The connectivity panel arrives with the connectivity work; until then say so.
-    Message::Log(Tag::SDK, "No internet: the connectivity panel is not available in this build");
+    Monetization::Runtime::Internet::InternetPanelManager::ShowIfNoInternetAvailable();
 }
 
 MonetizationServices::Remote::FetchCompleteEvent& MonetizationServices::Remote::OnFetchComplete()

@@ -1,6 +1,8 @@
 #include "monetization/sdk/PrivacyPanelAssets.h"
 
 #include "monetization/consent/PrivacyPolicyPanel.h"
+#include "monetization/sdk/InternetPanelManager.h"
+#include "monetization/sdk/InternetPanelObject.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 
@@ -13,7 +15,9 @@ struct Registry
 {
     std::map<std::string, PrivacyPanelAssets::Builder, std::less<>> builders{
         {std::string(PrivacyPanelAssets::kPrivacyPolicyPanel),
-         []() -> Engine::GameObject& { return Consent::PrivacyPolicyPanel::Create().gameObject(); }}};
+         []() -> Engine::GameObject& { return Consent::PrivacyPolicyPanel::Create().gameObject(); }},
+        {std::string(Internet::InternetPanelManager::kDefaultPanelPath),
+         []() -> Engine::GameObject& { return Internet::InternetPanelObject::Create(); }}};
 };
 Registry& Builders()
 {

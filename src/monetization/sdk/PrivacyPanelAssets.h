@@ -10,8 +10,8 @@ class GameObject;
 
 namespace Monetization::Runtime::Sdk {
 
-/// The panel assets the bootstrap instantiates by the path its configuration names. The
-/// privacy-policy panel is there from the start under kPrivacyPolicyPanel; other panels
+/// The panel assets the SDK instantiates by the path its configuration names. The
+/// privacy-policy and connectivity panels are there from the start; other panels
 /// register their builder. A builder creates the panel's objects in the active scene.
 /// Main thread.
 class PrivacyPanelAssets

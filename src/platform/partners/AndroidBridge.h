@@ -3,6 +3,7 @@
 #include "platform/partners/Partners.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <stdexcept>
@@ -53,6 +54,9 @@ public:
                               std::span<const AndroidValue> args) = 0;
     /// Hands a Java object back, as dropping its handle does.
     virtual void Release(const AndroidObject& object) = 0;
+    /// The activity's runOnUiThread: `action` runs later on the Android UI thread, where
+    /// widgets such as toasts must be made. An exception it throws stays on that thread.
+    virtual void RunOnUiThread(const AndroidObject& activity, std::function<void()> action) = 0;
 };
 
 /// The class that hosts the engine on Android; its static field "currentActivity" is the
@@ -95,6 +99,7 @@ public:
         return {};
     }
     void Release(const AndroidObject&) override {}
+    void RunOnUiThread(const AndroidObject&, std::function<void()>) override {}
 };
 
 inline IAndroidBridge& IAndroidBridge::Null()

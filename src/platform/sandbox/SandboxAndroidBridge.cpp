@@ -2,8 +2,10 @@
 
 #include "platform/engine/Application.h"
 
+#include <condition_variable>
 #include <cstdio>
 #include <fmt/format.h>
+#include <thread>
 
 namespace Sandbox {
 
@@ -33,6 +35,86 @@ char Priority(SandboxAndroidBridge::Level level)
 
 } // namespace
 
+struct SandboxAndroidBridge::UiThread : std::enable_shared_from_this<SandboxAndroidBridge::UiThread>
+{
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::function<void()>> posted;
+    std::vector<std::function<void()>> handed;
+    bool busy = false;
+    bool stopping = false;
+    std::thread worker;
+
+    void Post(std::function<void()> action)
+    {
+        std::lock_guard lock(mutex);
+        if (stopping) return;
+        posted.push_back(std::move(action));
+        // Started with the first post, so a process that never toasts runs no thread.
+        if (!worker.joinable()) worker = std::thread([self = shared_from_this()] { self->Loop(); });
+    }
+
+    bool IsCurrent() const
+    {
+        std::lock_guard lock(mutex);
+        return worker.joinable() && worker.get_id() == std::this_thread::get_id();
+    }
+
+    std::size_t Pending() const
+    {
+        std::lock_guard lock(mutex);
+        return posted.size();
+    }
+
+    void RunPosted()
+    {
+        std::unique_lock lock(mutex);
+        if (stopping || posted.empty() || worker.get_id() == std::this_thread::get_id()) return;
+        handed.swap(posted);
+        busy = true;
+        changed.notify_all();
+        changed.wait(lock, [this] { return !busy || stopping; });
+    }
+
+    void Loop()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return stopping || busy; });
+            if (stopping) return;
+            auto batch = std::move(handed);
+            handed.clear();
+            lock.unlock();
+            for (auto& action : batch) {
+                try {
+                    action();
+                } catch (const std::exception& e) {
+                    Journal("uiThreadThrew", {{"what", e.what()}});
+                } catch (...) {
+                    Journal("uiThreadThrew", {{"what", "an exception of unknown type"}});
+                }
+            }
+            lock.lock();
+            busy = false;
+            changed.notify_all();
+        }
+    }
+
+    void Stop()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            posted.clear();
+            handed.clear();
+            changed.notify_all();
+        }
+        if (!worker.joinable()) return;
+        if (worker.get_id() == std::this_thread::get_id()) worker.detach();
+        else worker.join();
+    }
+};
+
 SandboxAndroidBridge::SandboxAndroidBridge() : SandboxAndroidBridge(Options{})
 {}
 
@@ -47,11 +129,35 @@ SandboxAndroidBridge::SandboxAndroidBridge(Options options) : options_(std::move
                          (options_.logDirectory / "device.log").string().c_str());
         }
     }
-    activity_ = NewObject("android.app.Activity");
+    activity_ = NewObject(std::string(kActivityClass));
+    ui_ = std::make_shared<UiThread>();
+    if (Engine::Application::HasCurrent()) {
+        std::weak_ptr<UiThread> weak = ui_;
+        Engine::Application::Current().AddTick(Engine::Application::Phase::Input, [weak] {
+            if (auto ui = weak.lock()) ui->RunPosted();
+        });
+    }
     DefineBuiltins();
 }
 
-SandboxAndroidBridge::~SandboxAndroidBridge() = default;
+SandboxAndroidBridge::~SandboxAndroidBridge() { ui_->Stop(); }
+
+void SandboxAndroidBridge::RunOnUiThread(const AndroidObject& activity, std::function<void()> action)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (activity.id != activity_.id || !objects_.count(activity.id))
+            throw AndroidException("runOnUiThread called on a null or released activity");
+    }
+    Journal("runOnUiThread", {{"class", kActivityClass}});
+    if (action) ui_->Post(std::move(action));
+}
+
+void SandboxAndroidBridge::RunUiThread() { ui_->RunPosted(); }
+
+std::size_t SandboxAndroidBridge::PendingOnUiThread() const { return ui_->Pending(); }
+
+bool SandboxAndroidBridge::OnUiThread() const { return ui_->IsCurrent(); }
 
 void SandboxAndroidBridge::DefineBuiltins()
 {
@@ -75,6 +181,8 @@ void SandboxAndroidBridge::DefineBuiltins()
             !std::holds_alternative<std::int32_t>(args[2])) {
             throw AndroidException("Toast.makeText takes a context, a text and a duration");
         }
+        if (!OnUiThread())
+            throw AndroidException("Toast.makeText: Can't toast on a thread that has not called Looper.prepare()");
         AndroidObject toast = NewObject(std::string(kToastClass));
         std::lock_guard lock(mutex_);
         toasts_[toast.id] = {StringArg(args, 1, "text"), std::get<std::int32_t>(args[2])};
@@ -89,6 +197,34 @@ void SandboxAndroidBridge::DefineBuiltins()
         if (options_.advertisingId.empty())
             throw AndroidException("DeviceInfo.getAdvertisingId: advertising id unavailable");
         return options_.advertisingId;
+    });
+    DefineMethod(std::string(kActivityClass), "getApplicationContext", [this](const AndroidObject&, Args) -> Value {
+        return NewObject(std::string(kContextClass));
+    });
+    DefineMethod(std::string(kContextClass), "getSystemService", [this](const AndroidObject&, Args args) -> Value {
+        const std::string& name = StringArg(args, 0, "name");
+        Journal("getSystemService", {{"class", kContextClass}, {"name", name}});
+        if (name != "wifi") throw AndroidException(fmt::format("getSystemService: no service \"{}\" here", name));
+        return NewObject("android.net.wifi.WifiManager");
+    });
+    DefineStatic(std::string(kIntentClass), "<init>", [this](Args args) -> Value {
+        const std::string& action = StringArg(args, 0, "action");
+        AndroidObject intent = NewObject(std::string(kIntentClass));
+        std::lock_guard lock(mutex_);
+        intents_[intent.id] = action;
+        return intent;
+    });
+    DefineMethod(std::string(kActivityClass), "startActivity", [this](const AndroidObject&, Args args) -> Value {
+        const auto* intent = args.size() == 1 ? std::get_if<AndroidObject>(&args[0]) : nullptr;
+        std::string action;
+        {
+            std::lock_guard lock(mutex_);
+            auto it = intent ? intents_.find(intent->id) : intents_.end();
+            if (it == intents_.end()) throw AndroidException("startActivity takes a live intent");
+            action = it->second;
+        }
+        Journal("startActivity", {{"class", kActivityClass}, {"action", action}});
+        return {};
     });
     DefineMethod(std::string(kToastClass), "show", [this](const AndroidObject& self, Args) -> Value {
         Toast toast;
@@ -154,6 +290,7 @@ void SandboxAndroidBridge::Release(const AndroidObject& object)
     if (object.id == activity_.id) return; // the activity outlives every handle to it
     objects_.erase(object.id);
     toasts_.erase(object.id);
+    intents_.erase(object.id);
 }
 
 void SandboxAndroidBridge::DefineStatic(std::string className, std::string method, StaticMethod body)

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -21,12 +22,21 @@ namespace Sandbox {
 /// - `com.vorn.utils.Logger`: "logMessage", "logWarning", "logError" write the line to the
 ///   device log at information, warning and error level;
 /// - the engine's player class: "currentActivity";
-/// - `android.widget.Toast`: "makeText" (activity, text, duration) and "show";
+/// - `android.widget.Toast`: "makeText" (activity, text, duration) and "show"; as on a
+///   device, a toast can only be made on the UI thread (elsewhere makeText throws);
+/// - the activity: "runOnUiThread" (RunOnUiThread), "getApplicationContext", "startActivity"
+///   (journalled with the intent's action); the context's "getSystemService";
+///   `android.content.Intent` "<init>" (action), the constructor as a static;
 /// - `com.vorn.utils.DeviceInfo`: "getAdvertisingId" (activity) answers the device's
 ///   advertising id, or throws as the Java side does when the id cannot be had.
 /// Every call a simulated class serves goes to the partner journal as sdk "Android", with
 /// the method as call and the class and arguments by name. Later partners define their
 /// classes with `DefineStatic`, `DefineField` and `DefineMethod`. Any thread.
+///
+/// The UI thread is a thread of its own, run deterministically in virtual time: what was
+/// posted to it is handed over at the start of the next frame, and the main thread waits
+/// until it is done (an exception it throws is journalled as "uiThreadThrew" and goes no
+/// further). Without an application frame loop, `RunUiThread` does the same by hand.
 class SandboxAndroidBridge : public Partners::IAndroidBridge
 {
 public:
@@ -61,6 +71,9 @@ public:
     static constexpr std::string_view kLoggerClass = "com.vorn.utils.Logger";
     static constexpr std::string_view kToastClass = "android.widget.Toast";
     static constexpr std::string_view kDeviceInfoClass = "com.vorn.utils.DeviceInfo";
+    static constexpr std::string_view kActivityClass = "android.app.Activity";
+    static constexpr std::string_view kContextClass = "android.content.Context";
+    static constexpr std::string_view kIntentClass = "android.content.Intent";
     static constexpr std::size_t kKeptLines = 4096;
 
     SandboxAndroidBridge();
@@ -71,6 +84,12 @@ public:
     Value GetStatic(std::string_view className, std::string_view field) override;
     Value Call(const Partners::AndroidObject& object, std::string_view method, Args args) override;
     void Release(const Partners::AndroidObject& object) override;
+    void RunOnUiThread(const Partners::AndroidObject& activity, std::function<void()> action) override;
+
+    /// Runs what was posted to the UI thread so far, on that thread, and waits for it.
+    void RunUiThread();
+    /// Posted to the UI thread and not yet run.
+    std::size_t PendingOnUiThread() const;
 
     void DefineStatic(std::string className, std::string method, StaticMethod body);
     void DefineField(std::string className, std::string field, StaticField read);
@@ -96,6 +115,8 @@ private:
         std::int32_t duration = 0;
     };
     void DefineBuiltins();
+    struct UiThread;
+    bool OnUiThread() const;
 
     Options options_;
     mutable std::mutex mutex_;
@@ -106,6 +127,8 @@ private:
     std::map<std::uint64_t, Toast> toasts_;
     std::uint64_t nextObjectId_ = 1;
     Partners::AndroidObject activity_;
+    std::map<std::uint64_t, std::string> intents_;
+    std::shared_ptr<UiThread> ui_;
 
     mutable std::mutex logMutex_;
     std::deque<DeviceLogLine> lines_;

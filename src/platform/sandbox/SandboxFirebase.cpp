@@ -105,7 +105,10 @@ void SandboxFirebase::LogEvent(std::string_view name, std::span<const Partners::
     {
         std::lock_guard lock(mutex_);
         dropped = !Available() || !collectionEnabled_;
-        if (!dropped) logged_.push_back(args);
+        if (!dropped) {
+            logged_.push_back(args);
+            if (logged_.size() > kKeptEvents) logged_.pop_front();
+        }
     }
     if (dropped) args["dropped"] = true;
     Journal("logEvent", std::move(args));
@@ -220,7 +223,7 @@ void SandboxFirebase::SetServerValue(std::string key, std::string text)
 std::vector<nlohmann::ordered_json> SandboxFirebase::LoggedEvents() const
 {
     std::lock_guard lock(mutex_);
-    return logged_;
+    return {logged_.begin(), logged_.end()};
 }
 
 bool SandboxFirebase::CollectionEnabled() const

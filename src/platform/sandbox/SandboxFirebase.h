@@ -4,6 +4,7 @@
 #include "platform/sandbox/SandboxMainThreadQueue.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -74,8 +75,10 @@ public:
 
     /// Test steering: the server's value of `key` from the next fetch on.
     void SetServerValue(std::string key, std::string text);
-    /// Events that reached Firebase (not dropped), oldest first: {"name", "params"}.
+    /// The most recent events that reached Firebase (not dropped), oldest first:
+    /// {"name", "params"}. The journal has them all; a long run keeps only the last ones.
     std::vector<nlohmann::ordered_json> LoggedEvents() const;
+    static constexpr std::size_t kKeptEvents = 4096;
     bool CollectionEnabled() const;
     std::size_t PendingCompletions() const { return queue_.Pending(); }
 
@@ -87,7 +90,7 @@ private:
     std::mt19937_64 random_;
     std::optional<Partners::FirebaseDependencyStatus> reported_;
     bool collectionEnabled_ = false;
-    std::vector<nlohmann::ordered_json> logged_;
+    std::deque<nlohmann::ordered_json> logged_;
     std::map<std::string, std::string, std::less<>> defaults_;
     std::map<std::string, std::string, std::less<>> fetched_;
     bool hasFetched_ = false;

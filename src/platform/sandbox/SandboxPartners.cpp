@@ -2,6 +2,7 @@
 
 #include "platform/partners/Partners.h"
 #include "platform/sandbox/SandboxAdjust.h"
+#include "platform/sandbox/SandboxAdmob.h"
 #include "platform/sandbox/SandboxAndroidBridge.h"
 #include "platform/sandbox/SandboxAppMetrica.h"
 #include "platform/sandbox/SandboxFirebase.h"
@@ -9,6 +10,7 @@
 #include "platform/sandbox/SandboxGameAnalytics.h"
 #include "platform/sandbox/SandboxMaxSdk.h"
 #include "platform/sandbox/SandboxPlayReview.h"
+#include "platform/sandbox/SandboxReachability.h"
 #include "platform/sandbox/SandboxScenario.h"
 #include "platform/sandbox/SandboxUmp.h"
 #include "platform/sandbox/SandboxVibration.h"
@@ -35,7 +37,11 @@ void InstallAll(const std::filesystem::path& dataDir)
     Partners::Install<Partners::IFirebaseRemoteConfig>(firebase);
     Partners::Install<Partners::IAdjust>(std::make_shared<SandboxAdjust>(SandboxAdjust::Options::From(CurrentScenario())));
     Partners::Install<Partners::IUmp>(std::make_shared<SandboxUmp>(SandboxUmp::Options::FromScenario(CurrentScenario())));
-    Partners::Install<Partners::IMaxSdk>(std::make_shared<SandboxMaxSdk>());
+    Partners::Install<Partners::IMaxSdk>(std::make_shared<SandboxMaxSdk>(
+        SandboxMaxSdk::Options{AdNetworkKnobs::From(CurrentScenario(), "MAX"), bridge.advertisingId}));
+    Partners::Install<Partners::IGoogleMobileAds>(
+        std::make_shared<SandboxAdmob>(AdNetworkKnobs::From(CurrentScenario(), "AdMob")));
+    SandboxReachability::Install(ReachabilityKnobs::From(CurrentScenario()));
     Partners::Install<Partners::IGadsme>(std::make_shared<SandboxGadsme>());
     Partners::Install<Partners::IPlayReview>(
         std::make_shared<SandboxPlayReview>(SandboxPlayReview::Options::From(CurrentScenario())));

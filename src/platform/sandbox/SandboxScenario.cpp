@@ -1,6 +1,7 @@
 #include "platform/sandbox/SandboxScenario.h"
 
 #include "platform/engine/Application.h"
+#include "platform/sandbox/SandboxAdKnobs.h"
 
 #include <fmt/format.h>
 
@@ -170,6 +171,8 @@ std::string Scenario::Validate(const nlohmann::json& knobs, const nlohmann::json
         if (!known)
             return fmt::format("{}.{}: \"{}\" is not one of {}", knob.partner, knob.key, word, accepted);
     }
+    // The ad sandboxes check their own sections: their format knobs are "<format>.<knob>".
+    if (auto problem = ValidateAdKnobs(knobs); !problem.empty()) return problem;
     if (!remote.is_object()) return fmt::format("expected a JSON object of servers, found {}", Found(remote));
     for (const auto& [server, values] : remote.items())
         if (!values.is_object())

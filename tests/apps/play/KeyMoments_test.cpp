@@ -26,8 +26,10 @@ TEST(PlayKeyMoments, TheStartUpScreensComeFirstThenEachLevelShowsItsMomentsOnceA
     }
     const std::vector<std::string> expected{
         "startup-privacy.png", "startup-consent.png",
-        "level1-start.png",   "level1-selection.png",     "level1-grading.png",   "level1-result.png",
-        "level1-concept.png", // the screens a run may reach come once a run
+        "level1-start.png",   "level1-selection.png",
+        "level1-ad.png", // the special item's video: the screens a run may reach come once a run
+        "level1-grading.png",   "level1-result.png",
+        "level1-concept.png",
         "level2-start.png",   "level2-customization.png", "level2-selection.png", "level2-grading.png",
         "level2-result.png",
     };

@@ -2,7 +2,9 @@
 // thread: every scenario of the scenario file, with the results, their thread and the
 // three preferences.
 #include "monetization/consent/ConsentTestSupport.h"
+#include "monetization/sdk/InternetPanelManager.h"
 #include "monetization/sdk/MonetizationPreferences.h"
+#include "platform/engine/Platform.h"
 
 #include <gtest/gtest.h>
 
@@ -143,17 +145,17 @@ TEST(ConsentFlow, ASecondLaunchReportsHasConsentAtOnceThenTheUpdateWithoutATimeo
 TEST(ConsentFlow, WaitsForConnectivityBeforeAskingAnything)
 {
     ConsentApp run;
-    bool online = false;
-    ConsentManager::SetInternetCheck([&] { return online; });
+    auto& reachability = Engine::Platform::Get().internetReachability;
+    reachability = Engine::NetworkReachability::NotReachable;
     run.Start();
     run.app.RunFor(30);
     EXPECT_TRUE(run.results.empty());
     EXPECT_TRUE(run.app.Journal().Calls("UMP", "requestConsentInfoUpdate").empty());
-    online = true;
+    reachability = Engine::NetworkReachability::ReachableViaCarrierDataNetwork;
     const double cameOnline = run.app.Time().realtime();
     ASSERT_TRUE(run.app.RunUntil([&] { return !run.app.Journal().Calls("UMP", "requestConsentInfoUpdate").empty(); },
                                  60 * 3));
-    EXPECT_LE(run.app.Time().realtime() - cameOnline, ConsentManager::kInternetRecheckSeconds + 0.05);
+    EXPECT_LE(run.app.Time().realtime() - cameOnline, Monetization::Runtime::Internet::InternetPanelManager::kWaitRecheckSeconds + 0.05);
 }
 
 TEST(ConsentFlow, DebugGeographySendsTheTestDevicesAndDisabledSendsNone)

@@ -2,6 +2,7 @@
 #include "monetization/analytics/AnalyticsManager.h"
 #include "monetization/consent/ConsentManager.h"
 #include "monetization/consent/PrivacyPolicyPanel.h"
+#include "monetization/consent/TextConsentServices.h"
 #include "monetization/sdk/MonetizationComponent.h"
 #include "monetization/sdk/AppStateEventNotifier.h"
 #include "monetization/sdk/MonetizationPreferences.h"
@@ -98,7 +99,7 @@ TEST(Bootstrap, ALateResultAfterTheTimeoutInitialisesNothingAgain)
     run.app.RunFor(3);
     EXPECT_EQ(run.Calls("Firebase", "setAnalyticsCollectionEnabled"), 1);
     EXPECT_EQ(run.Calls("Adjust", "start"), 1);
-    EXPECT_EQ(run.Logged("AdsManager.Initialize"), 1);
+    EXPECT_EQ(run.Logged("Added action 'Initializing Ads'"), 1);
 }
 
 TEST(Bootstrap, ASecondInitializeOnlyWarns)
@@ -113,6 +114,20 @@ TEST(Bootstrap, ASecondInitializeOnlyWarns)
     EXPECT_EQ(run.Logged("Initializing VornMonetization"), 1);
     EXPECT_EQ(run.Logged("already started"), 1);
     EXPECT_EQ(AppStateEventNotifier::AppStateChanged().SubscriberCount(), 1u);
+}
+
+TEST(Bootstrap, AConsentFormHidesTheWantedBannerUntilItIsDismissed)
+{
+    StartupApp run;
+    MonetizationPreferences::PrivacyPolicy.Set(true);
+    Monetization::Runtime::Ads::AdsManager::ShowBanner(); // wanted before ads have started
+    Monetization::Runtime::Consent::ConsentBanners::HideAll();
+    EXPECT_TRUE(Monetization::Runtime::Ads::AdsManager::BannerStatus()) << "nothing bound before the SDK starts";
+    run.Launch();
+    Monetization::Runtime::Consent::ConsentBanners::HideAll();
+    EXPECT_FALSE(Monetization::Runtime::Ads::AdsManager::BannerStatus());
+    Monetization::Runtime::Consent::ConsentBanners::ResumeAll();
+    EXPECT_TRUE(Monetization::Runtime::Ads::AdsManager::BannerStatus());
 }
 
 TEST(Bootstrap, WithoutAutoInitializeTheLaunchIsCountedAndTheGameStartsTheSdk)
@@ -144,7 +159,9 @@ TEST(Bootstrap, DestroyingTheSdkObjectEndsTheAppStateNoticesAndDisposesTheManage
     AppStateEventNotifier::AppStateChanged().Raise(AppState::Foreground);
     run.app.Step();
     EXPECT_EQ(run.Logged("AppStateChanged: Foreground"), 1);
-    EXPECT_EQ(run.Logged("AdsManager.ShowAppOpen"), 1) << "the app-open request reaches the ads manager";
+    // The ads manager answers every app-open request with one of these two lines.
+    auto appOpenRequests = [&] { return run.Logged("AppOpen Left:") + run.Logged("Cannot show appopen ad"); };
+    EXPECT_EQ(appOpenRequests(), 1) << "the app-open request reaches the ads manager";
 
     Engine::Destroy(run.app.World().Find("MonetizationObject"));
     run.app.Step();
@@ -153,7 +170,7 @@ TEST(Bootstrap, DestroyingTheSdkObjectEndsTheAppStateNoticesAndDisposesTheManage
     EXPECT_EQ(Monetization::Runtime::Consent::ConsentManager::ServiceCount(), 0u);
     AppStateEventNotifier::AppStateChanged().Raise(AppState::Foreground);
     run.app.Step();
-    EXPECT_EQ(run.Logged("AdsManager.ShowAppOpen"), 1) << "a late notice finds no one listening";
+    EXPECT_EQ(appOpenRequests(), 1) << "a late notice finds no one listening";
 }
 
 TEST(Bootstrap, TheFetchedAdsSettingsAreReportedOnlyWhenTheyAreAnObject)
@@ -204,7 +221,10 @@ TEST(Bootstrap, ThePrivacyPolicyLinkOpensOnlyWebAddresses)
         if (c.opened) {
             EXPECT_EQ(opened.front(), c.link);
         }
-        EXPECT_EQ(run.Logged("AdsManager.ExtendAppOpenTime"), 1) << "the app-open pause restarts either way";
+        // Restarted at the tap: the whole grace period is left.
+        MonetizationPreferences::HasUserConsent_UMP.Set(true);
+        Monetization::Runtime::Ads::AdsManager::ShowAppOpen();
+        EXPECT_EQ(run.Logged("AppOpen Left: 10.00s"), 1) << "the app-open pause restarts either way";
     }
 }
 

@@ -53,6 +53,8 @@ TEST(MonetizationConstants, EnableLogsToastsStoresAndFlushes)
     EXPECT_EQ(MobileToast::Shown()[0].message, "Logs Enabled");
     EXPECT_FALSE(MobileToast::Shown()[0].isLong);
 
+    EXPECT_TRUE(sdk.app.Journal().Calls("Android", "show").empty()) << "made on the UI thread, not in the call";
+    sdk.app.Step();
     auto shown = sdk.app.Journal().Calls("Android", "show");
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0]["args"],

@@ -7,6 +7,7 @@
 #include "play/Play.h"
 #include "play/window/Art.h"
 #include "play/window/Overlay.h"
+#include "play/window/AdLayer.h"
 #include "play/window/UiView.h"
 #include "play/window/Window.h"
 #include "play/window/WorldView.h"
@@ -77,6 +78,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err)
     const Play::Art art(looks);
     Play::WorldView world(art, app.Content());
     Play::UiView ui(art);
+    Play::AdLayer adLayer;
     Play::Overlay overlay;
     Play::KeyMoments moments;
     Play::FrameStats stats;
@@ -86,7 +88,8 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err)
     // A click: the tap lands on the screen point under the window pixel, as a mouse makes it.
     auto click = [&](SDL_Point pixel, bool person) {
         const Engine::Vec2 at = window->ScreenAt(pixel);
-        Engine::UiHit::Tap(at);
+        // A person's click on a banner or MREC is the ad's; a bot's taps land as in `sim`.
+        if (!(person && adLayer.TakesClick(at))) Engine::UiHit::Tap(at);
         // A person's touch also reaches the immediate-mode GUI; a bot's taps do exactly
         // what they do in `sim`, so that both runs play alike.
         if (person) Engine::Input::Get().InjectTap(at);
@@ -122,6 +125,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err)
         window->BeginFrame();
         world.Draw(window->painter(), window->text());
         ui.Draw(window->painter(), window->text());
+        adLayer.Draw(window->painter(), window->text());
         const double now = app.Time().realtime();
         std::erase_if(ripples, [&](const Ripple& r) { return now - r.since > 0.4; });
         for (auto& r : ripples) {

@@ -1,0 +1,146 @@
+#include "platform/sandbox/SandboxAdThread.h"
+
+#include "platform/engine/Application.h"
+
+#include <algorithm>
+
+namespace Sandbox {
+
+std::shared_ptr<AdThread> AdThread::Create(std::string sdk, std::function<void(double now)> onFrame)
+{
+    auto thread = std::make_shared<AdThread>(std::move(sdk));
+    thread->onFrame_ = std::move(onFrame);
+    auto& app = Engine::Application::Current();
+    std::weak_ptr<AdThread> weak = thread;
+    app.AddTick(Engine::Application::Phase::Input, [weak, &app] {
+        if (auto self = weak.lock()) self->RunFrame(app.Time().realtime() + 1e-9, app.isPaused() || !app.isFocused());
+    });
+    return thread;
+}
+
+AdThread::AdThread(std::string sdk) : sdk_(std::move(sdk)) {}
+
+AdThread::~AdThread() { Stop(); }
+
+void AdThread::Post(double delay, std::function<void()> work)
+{
+    const double now = Engine::Application::Current().Time().realtime();
+    std::lock_guard lock(mutex_);
+    if (stopping_) return;
+    waiting_.push_back({now + std::max(0.0, delay), nextOrder_++, std::move(work)});
+    // Started with the first post, so a process that never asks for ads runs no thread.
+    if (!worker_.joinable()) worker_ = std::thread([self = shared_from_this()] { self->WorkerLoop(); });
+}
+
+void AdThread::PostMain(std::function<void()> work)
+{
+    std::lock_guard lock(mutex_);
+    if (!stopping_) onMain_.push_back(std::move(work));
+}
+
+void AdThread::SetEventsOnMainThread(bool onMain)
+{
+    std::lock_guard lock(mutex_);
+    eventsOnMain_ = onMain;
+}
+
+void AdThread::SetHoldWhileBackgrounded(bool hold)
+{
+    std::lock_guard lock(mutex_);
+    hold_ = hold;
+}
+
+std::size_t AdThread::Pending() const
+{
+    std::lock_guard lock(mutex_);
+    return waiting_.size() + onMain_.size();
+}
+
+bool AdThread::OnSandboxThread() const
+{
+    std::lock_guard lock(mutex_);
+    return worker_.joinable() && worker_.get_id() == std::this_thread::get_id();
+}
+
+void AdThread::RunBatch(std::vector<Item>& batch)
+{
+    for (auto& item : batch) {
+        try {
+            item.work();
+        } catch (const std::exception& e) {
+            Engine::Application::Current().Journal().Record(sdk_, "callbackThrew", {{"what", e.what()}});
+        } catch (...) {
+            Engine::Application::Current().Journal().Record(sdk_, "callbackThrew",
+                                                            {{"what", "an exception of unknown type"}});
+        }
+    }
+}
+
+void AdThread::RunFrame(double now, bool backgrounded)
+{
+    std::vector<std::function<void()>> mainWork;
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        mainWork.swap(onMain_);
+    }
+    for (auto& work : mainWork) work();
+    if (onFrame_) onFrame_(now);
+    std::unique_lock lock(mutex_);
+    if (stopping_ || (hold_ && backgrounded)) return;
+    // A plain split: GCC 12's stable_partition buffer trips AddressSanitizer's new/free check.
+    std::vector<Item> later;
+    std::vector<Item> due;
+    for (auto& item : waiting_) (item.due > now ? later : due).push_back(std::move(item));
+    waiting_ = std::move(later);
+    if (due.empty()) return;
+    std::sort(due.begin(), due.end(),
+              [](const Item& a, const Item& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+    if (eventsOnMain_) {
+        lock.unlock();
+        RunBatch(due);
+        return;
+    }
+    handed_ = std::move(due);
+    busy_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return !busy_ || stopping_; });
+}
+
+void AdThread::WorkerLoop()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || busy_; });
+        if (stopping_) return;
+        auto batch = std::move(handed_);
+        handed_.clear();
+        lock.unlock();
+        RunBatch(batch);
+        lock.lock();
+        busy_ = false;
+        changed_.notify_all();
+    }
+}
+
+void AdThread::Stop()
+{
+    std::thread worker;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        waiting_.clear();
+        handed_.clear();
+        onMain_.clear();
+        changed_.notify_all();
+        worker = std::move(worker_);
+    }
+    if (!worker.joinable()) return;
+    // Stopped from its own work: the thread ends after this batch.
+    if (worker.get_id() == std::this_thread::get_id())
+        worker.detach();
+    else
+        worker.join();
+}
+
+} // namespace Sandbox

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Sandbox {
+
+/// The ad sandboxes' own thread, deterministic in virtual time: work posted with a delay
+/// becomes due on the engine's real clock; each frame the main thread hands what is due to
+/// the sandbox thread (in due order, ties in posting order) and waits until it has run, so
+/// a run is the same for a given seed. With events on the main thread the due work runs
+/// on the main thread instead.
+///
+/// Holding: while `holdWhileBackgrounded` is set and the app is paused or unfocused, due
+/// work stays queued and is delivered on the first frame back in the foreground.
+///
+/// Teardown: the owner calls Stop() (the running thread keeps this object alive until
+/// then); it drops what is queued and joins the thread. Work that runs after its owner is
+/// gone must check its owner itself (capture a weak pointer).
+class AdThread : public std::enable_shared_from_this<AdThread>
+{
+public:
+    /// Main thread, with an Application current; `sdk` names the journal entries of a
+    /// callback that throws. `onFrame` runs on the main thread each frame before the due
+    /// work is handed over (with the real time).
+    static std::shared_ptr<AdThread> Create(std::string sdk, std::function<void(double now)> onFrame);
+    ~AdThread();
+    AdThread(const AdThread&) = delete;
+    AdThread& operator=(const AdThread&) = delete;
+
+    /// Any thread: runs `work` on the sandbox thread `delay` real seconds from now.
+    void Post(double delay, std::function<void()> work);
+    /// Any thread: runs `work` on the main thread at the start of the next frame.
+    void PostMain(std::function<void()> work);
+
+    void SetEventsOnMainThread(bool onMain);
+    void SetHoldWhileBackgrounded(bool hold);
+    /// Work waiting for its time (both queues).
+    std::size_t Pending() const;
+    /// True on the sandbox thread while it runs posted work.
+    bool OnSandboxThread() const;
+
+    void Stop();
+
+    explicit AdThread(std::string sdk); // use Create
+
+private:
+    struct Item
+    {
+        double due;
+        std::uint64_t order;
+        std::function<void()> work;
+    };
+
+    void RunFrame(double now, bool backgrounded);
+    void WorkerLoop();
+    void RunBatch(std::vector<Item>& batch);
+
+    std::string sdk_;
+    std::function<void(double)> onFrame_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Item> waiting_;
+    std::vector<Item> handed_;
+    std::vector<std::function<void()>> onMain_;
+    std::uint64_t nextOrder_ = 0;
+    bool busy_ = false;
+    bool stopping_ = false;
+    bool eventsOnMain_ = false;
+    bool hold_ = false;
+    std::thread worker_;
+};
+
+} // namespace Sandbox

@@ -1,0 +1,112 @@
+#include "CliTestSupport.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using TestSupport::RunCli;
+
+namespace {
+
+const std::filesystem::path kSoakFile = std::filesystem::path(FD_APP_TEST_DATA) / "../../../sandbox/soak.json";
+
+struct SimRun
+{
+    std::vector<nlohmann::json> levels;
+    nlohmann::json summary;
+    std::string levelText; // the level lines as written
+};
+
+SimRun Sim(std::vector<std::string> args)
+{
+    TestSupport::TempDir dir;
+    args.insert(args.begin(), {"sim", "--format", "jsonl", "--data-dir", dir.Path().string()});
+    auto r = RunCli(args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    SimRun run;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        auto j = nlohmann::json::parse(line);
+        if (j.contains("summary")) {
+            run.summary = j["summary"];
+        } else {
+            run.levels.push_back(std::move(j));
+            run.levelText += line + "\n";
+        }
+    }
+    return run;
+}
+
+int Count(const nlohmann::json& impressions, const std::string& format)
+{
+    int n = 0;
+    if (impressions.contains(format))
+        for (const auto& [network, count] : impressions[format].items()) n += count.get<int>();
+    return n;
+}
+
+// The short soak: every fault knob of both ad sandboxes on, a fifth of the loads and a tenth
+// of the shows failing, and offline spells. Every level ends, no video pays twice, the run
+// is the same twice over, and the level lines add up to the summary.
+TEST(SimAds, ASoakWithEveryFaultOnEndsEveryLevelPaysNoVideoTwiceAndRepeatsItself)
+{
+    ASSERT_TRUE(std::filesystem::exists(kSoakFile)) << kSoakFile;
+    const std::vector<std::string> args{"--levels", "30", "--bot", "random", "--seed", "11", "--sandbox",
+                                        kSoakFile.string()};
+    const SimRun run = Sim(args);
+    ASSERT_FALSE(run.summary.is_null());
+    EXPECT_EQ(run.summary["levels"], 30);
+    int rewards = 0, rewarded = 0, interstitials = 0;
+    double seconds = 0;
+    for (const auto& level : run.levels) {
+        EXPECT_NE(level["winner"], "none") << level.dump();
+        EXPECT_FALSE(level["ads"].contains("duplicate_rewards")) << level.dump();
+        rewards += level["ads"]["rewards"].get<int>();
+        rewarded += Count(level["ads"]["impressions"], "Rewarded");
+        interstitials += Count(level["ads"]["impressions"], "Interstitial");
+        seconds += level["ads"]["ad_seconds"].get<double>();
+    }
+    const auto& ads = run.summary["ads"];
+    EXPECT_FALSE(ads.contains("duplicate_rewards"));
+    EXPECT_EQ(ads["rewards"], rewards);
+    EXPECT_EQ(Count(ads["impressions"], "Rewarded"), rewarded);
+    EXPECT_GT(interstitials, 0);
+    EXPECT_GT(rewarded, 0);
+    EXPECT_LE(rewards, rewarded) << "a reward is paid only for a shown video";
+    EXPECT_NEAR(ads["ad_seconds"].get<double>(), seconds, 0.01 * static_cast<double>(run.levels.size()) + 0.01);
+    EXPECT_GT(ads["revenue"]["USD"].get<double>(), 0);
+
+    const SimRun again = Sim(args);
+    EXPECT_EQ(again.levelText, run.levelText) << "the same seed and sandbox file give the same report";
+    EXPECT_EQ(again.summary["ads"], run.summary["ads"]);
+}
+
+TEST(SimAds, TheBestBotSitsThroughItsVideosWhereTheRandomBotLeavesSomeEarly)
+{
+    TestSupport::TempDir knobs;
+    const auto file = knobs / "all-fill.json";
+    std::ofstream(file) << R"({"MAX": {"fillRate": 1, "rewardedCompletionRate": 1},
+                               "AdMob": {"fillRate": 1, "rewardedCompletionRate": 1}})";
+    struct Case
+    {
+        const char* bot;
+        double minShare, maxShare;
+    };
+    for (const Case c : {Case{"best", 0.85, 1.0}, Case{"random", 0.3, 0.95}}) {
+        const SimRun run = Sim({"--levels", "12", "--bot", c.bot, "--seed", "5", "--sandbox", file.string()});
+        const auto& ads = run.summary["ads"];
+        const int rewarded = Count(ads["impressions"], "Rewarded");
+        ASSERT_GT(rewarded, 5) << c.bot << " takes rewarded offers";
+        const double share = ads["rewards"].get<double>() / rewarded;
+        EXPECT_GE(share, c.minShare) << c.bot;
+        EXPECT_LE(share, c.maxShare) << c.bot;
+    }
+    const SimRun idle = Sim({"--levels", "3", "--bot", "idle", "--seed", "5", "--sandbox", file.string()});
+    EXPECT_EQ(idle.summary["ads"]["rewards"], 0) << "the idle bot takes no offer";
+}
+
+} // namespace

@@ -78,8 +78,8 @@ std::optional<KeyMoment> KeyMoments::ObserveEvent()
         dressUpTaken_ = true;
         return KeyMoment{"dressup", GameConstants::Instance().selectedLevel};
     }
-    // The ladder's picture wants the ladder, not the dress-up panel over it.
-    if (eventTaken_ || meta || !Shown(event->newBattleBtn)) return std::nullopt;
+    // The ladder's picture wants the ladder, not the dress-up panel or an ad over it.
+    if (eventTaken_ || meta || !Shown(event->newBattleBtn) || Sandbox::VisibleAdOverlay()) return std::nullopt;
     eventTaken_ = true;
     return KeyMoment{"event", GameConstants::Instance().selectedLevel};
 }

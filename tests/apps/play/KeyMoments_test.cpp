@@ -58,10 +58,15 @@ TEST(PlayKeyMoments, AVisitToTheRankingEventGivesOnePictureOfItsLadderAndOneOfTh
     auto at = std::find(seen.begin(), seen.end(), "level3-event.png");
     ASSERT_NE(at, seen.end()) << testing::PrintToString(seen);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "level3-event.png"), 1);
-    // The bot dresses up once the climb is over; the ladder's picture waits for the panel to close.
-    ASSERT_GE(at - seen.begin(), 2);
-    EXPECT_EQ(*(at - 2), "level3-result.png");
-    EXPECT_EQ(*(at - 1), "level3-dressup.png");
-    ASSERT_NE(at + 1, seen.end());
-    EXPECT_EQ(*(at + 1), "level4-start.png");
+    // The visit gives its ladder and its dress-up, in the order the bot got to them (an
+    // interstitial over the ladder can hold the bot past the leave button), between the
+    // level's result and the next level's start.
+    const auto dressUp = std::find(seen.begin(), seen.end(), "level3-dressup.png");
+    ASSERT_NE(dressUp, seen.end()) << testing::PrintToString(seen);
+    const auto first = std::min(at, dressUp), second = std::max(at, dressUp);
+    ASSERT_EQ(second - first, 1) << testing::PrintToString(seen);
+    ASSERT_GE(first - seen.begin(), 1);
+    EXPECT_EQ(*(first - 1), "level3-result.png") << testing::PrintToString(seen);
+    ASSERT_NE(second + 1, seen.end());
+    EXPECT_EQ(*(second + 1), "level4-start.png");
 }

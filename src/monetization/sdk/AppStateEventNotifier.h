@@ -18,7 +18,8 @@ constexpr std::string_view ToString(AppState state)
 }
 
 /// The ad SDK's application-state notifier: raised when the app goes to the background or
-/// comes back. The ad network raises it, possibly from its own thread.
+/// comes back. It passes on the installed ad SDK's reports (made on the SDK's own thread);
+/// raising it directly stands in for the SDK.
 class AppStateEventNotifier
 {
 public:

@@ -173,6 +173,26 @@ TEST(Bootstrap, DestroyingTheSdkObjectEndsTheAppStateNoticesAndDisposesTheManage
     EXPECT_EQ(appOpenRequests(), 1) << "a late notice finds no one listening";
 }
 
+TEST(Bootstrap, TheAdSdksAppStateNoticesReachTheAppOpenRule)
+{
+    StartupApp run;
+    MonetizationPreferences::PrivacyPolicy.Set(true);
+    run.Launch();
+    ASSERT_TRUE(run.RunUntilFormShows());
+    ASSERT_TRUE(run.Tap(Sandbox::SandboxUmp::kConsentButton));
+    ASSERT_TRUE(run.app.RunUntil([] { return MonetizationInitializeOnLoad::SDKsFlag(); }, kFrames));
+
+    // The player leaves the app and comes back: the SDK reports both on its own thread.
+    run.app.SetFocus(false);
+    run.app.RunFor(0.5);
+    run.app.SetFocus(true);
+    run.app.RunFor(0.5);
+    EXPECT_EQ(run.Logged("AppStateChanged: Background"), 1);
+    EXPECT_EQ(run.Logged("AppStateChanged: Foreground"), 1);
+    EXPECT_EQ(run.Logged("AppOpen Left:") + run.Logged("Cannot show appopen ad"), 1)
+        << "coming back asks the ads manager for an app-open ad";
+}
+
 TEST(Bootstrap, TheFetchedAdsSettingsAreReportedOnlyWhenTheyAreAnObject)
 {
     struct Case

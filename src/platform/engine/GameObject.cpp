@@ -95,11 +95,13 @@ GameObject* GameObject::root()
     return o;
 }
 
-bool GameObject::activeInHierarchy() const
+void GameObject::RefreshActiveInHierarchy()
 {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+    const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    // Children already agree with an unchanged parent.
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    for (auto* child : children_) child->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active)
@@ -107,6 +109,7 @@ void GameObject::SetActive(bool active)
     if (activeSelf_ == active) return;
     bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    RefreshActiveInHierarchy();
     world_->OnActiveChanged(*this, wasActive);
 }
 

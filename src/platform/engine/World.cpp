@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <typeinfo>
-#include <unordered_set>
 
 namespace Engine {
 
@@ -46,6 +45,7 @@ GameObject& World::Create(std::string name, GameObject* parent)
         o.scene_ = active_;
         active_->roots.push_back(&o);
     }
+    o.RefreshActiveInHierarchy();
     // Made by a hook of something that is going away (an OnDestroy, say): it goes too, and
     // nothing on it wakes, so that it cannot outlive its scene or parent.
     if (parent ? parent->destroying_ : !active_->isLoaded) {
@@ -88,6 +88,7 @@ GameObject& World::Instantiate(const GameObject& original, GameObject* parent)
         to.tag = from.tag;
         to.layer = from.layer;
         to.activeSelf_ = from.activeSelf_;
+        to.RefreshActiveInHierarchy();
         context.remap[from.anchor().get()] = {to.anchor(), &to};
         for (auto& c : from.components_) {
             if (c->destroyQueued_) continue;
@@ -160,8 +161,19 @@ void World::OnActiveChanged(GameObject& object, bool wasActive)
     if (now == wasActive) return;
     // Descendants that are inactive themselves do not change state. Depth first, parents
     // before children, siblings in order.
-    std::vector<GameObject*> changed;
-    std::vector<GameObject*> stack{&object};
+    // Hooks may change activation again, so each nesting level has scratch lists of its own.
+    if (activeDepth_ == activeScratch_.size()) activeScratch_.push_back(std::make_unique<ActiveScratch>());
+    ActiveScratch& scratch = *activeScratch_[activeDepth_];
+    struct Nested
+    {
+        std::size_t& depth;
+        explicit Nested(std::size_t& d) : depth(d) { ++depth; }
+        ~Nested() { --depth; }
+    } nested(activeDepth_);
+    auto& changed = scratch.changed;
+    auto& stack = scratch.stack;
+    changed.clear();
+    stack.assign(1, &object);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -170,7 +182,7 @@ void World::OnActiveChanged(GameObject& object, bool wasActive)
             if ((*it)->activeSelf_) stack.push_back(*it);
     }
     auto& routines = Application::Current().Routines();
-    std::vector<Component*> components;
+    auto& components = scratch.components;
     for (auto* o : changed) {
         // Copy: hooks may add components.
         components.clear();
@@ -210,6 +222,7 @@ void World::Reparent(GameObject& object, GameObject* parent)
     CollectSubtree(object, subtree);
     for (auto* o : subtree) o->scene_ = scene;
     SiblingsOf(object).push_back(&object);
+    object.RefreshActiveInHierarchy();
 }
 
 void World::CollectSubtree(GameObject& object, std::vector<GameObject*>& out)
@@ -382,7 +395,9 @@ void World::ProcessDestroyQueue()
         return true;
     });
     std::vector<std::unique_ptr<Object>> graveyard;
-    std::unordered_set<const Component*> dead;
+    // Released components and objects are marked rather than collected in sets: they stay
+    // allocated in the graveyard until this returns.
+    bool released = false;
     for (int pass = 0; pass < 64 && !destroyQueue_.empty(); ++pass) {
         std::vector<std::shared_ptr<Anchor>> queue;
         queue.swap(destroyQueue_);
@@ -419,16 +434,17 @@ void World::ProcessDestroyQueue()
                         routines.StopOwnedBy(c->anchor().get());
                         routines.CancelInvoke(c->anchor().get(), nullptr);
                         c->Orphan();
-                        dead.insert(c.get());
+                        c->released_ = true;
+                        released = true;
                         graveyard.push_back(std::move(c));
                     }
                     s->components_.clear();
                     s->Orphan();
+                    s->released_ = true;
                 }
                 // Release the objects themselves, keeping the creation order of the rest.
-                std::unordered_set<const GameObject*> gone(subtree.begin(), subtree.end());
                 for (auto& owned : objects_)
-                    if (gone.count(owned.get())) graveyard.push_back(std::move(owned));
+                    if (owned->released_) graveyard.push_back(std::move(owned));
                 std::erase(objects_, nullptr);
             } else if (auto* c = dynamic_cast<Component*>(target)) {
                 Deactivate(*c);
@@ -440,7 +456,8 @@ void World::ProcessDestroyQueue()
                 routines.StopOwnedBy(c->anchor().get());
                 routines.CancelInvoke(c->anchor().get(), nullptr);
                 c->Orphan();
-                dead.insert(c);
+                c->released_ = true;
+                released = true;
                 auto& list = c->gameObject_->components_;
                 auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
                 if (it != list.end()) {
@@ -450,8 +467,8 @@ void World::ProcessDestroyQueue()
             }
         }
     }
-    if (dead.empty()) return;
-    auto isDead = [&](Component* c) { return c && dead.count(c); };
+    if (!released) return;
+    auto isDead = [](Component* c) { return c && c->released_; };
     std::erase_if(updates_, isDead);
     std::erase_if(guis_, isDead);
     std::erase_if(pendingStart_, isDead);

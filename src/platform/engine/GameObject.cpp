@@ -119,6 +119,8 @@ Component& GameObject::Attach(std::unique_ptr<Component> component, Component::C
     c.gameObject_ = this;
     c.cloner_ = cloner;
     c.typeId_ = typeId;
+    // Most objects get a few components: one allocation for them, not one per doubling.
+    if (components_.capacity() == 0) components_.reserve(4);
     components_.push_back(std::move(component));
     world_->OnAttached(c);
     return c;
@@ -156,7 +158,10 @@ RoutineHandle Component::StartRoutine(Routine routine)
 }
 
 void Component::StopRoutine(RoutineHandle handle) { Application::Current().Routines().Stop(handle); }
-void Component::StopAllRoutines() { Application::Current().Routines().StopOwnedBy(anchor().get()); }
+void Component::StopAllRoutines()
+{
+    if (const Anchor* a = anchorIfMade()) Application::Current().Routines().StopOwnedBy(a);
+}
 
 void Component::Invoke(std::string name, float delay, std::function<void()> action)
 {
@@ -170,14 +175,18 @@ void Component::InvokeRepeating(std::string name, float delay, float rate, std::
 
 void Component::CancelInvoke(const std::string& name)
 {
-    Application::Current().Routines().CancelInvoke(anchor().get(), &name);
+    if (const Anchor* a = anchorIfMade()) Application::Current().Routines().CancelInvoke(a, &name);
 }
 
-void Component::CancelInvoke() { Application::Current().Routines().CancelInvoke(anchor().get(), nullptr); }
+void Component::CancelInvoke()
+{
+    if (const Anchor* a = anchorIfMade()) Application::Current().Routines().CancelInvoke(a, nullptr);
+}
 
 bool Component::IsInvoking(const std::string& name) const
 {
-    return Application::Current().Routines().IsInvoking(anchor().get(), &name);
+    const Anchor* a = anchorIfMade();
+    return a && Application::Current().Routines().IsInvoking(a, &name);
 }
 
 namespace Detail {

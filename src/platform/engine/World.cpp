@@ -40,6 +40,7 @@ GameObject& World::Create(std::string name, GameObject* parent)
     if (parent) {
         o.parent_ = parent;
         o.scene_ = parent->scene_;
+        if (parent->children_.capacity() == 0) parent->children_.reserve(4);
         parent->children_.push_back(&o);
     } else {
         o.scene_ = active_;
@@ -89,7 +90,8 @@ GameObject& World::Instantiate(const GameObject& original, GameObject* parent)
         to.layer = from.layer;
         to.activeSelf_ = from.activeSelf_;
         to.RefreshActiveInHierarchy();
-        context.remap[from.anchor().get()] = {to.anchor(), &to};
+        // Only what has an anchor can have refs aimed at it.
+        if (const Anchor* a = from.anchorIfMade()) context.remap[a] = {to.anchor(), &to};
         for (auto& c : from.components_) {
             if (c->destroyQueued_) continue;
             Detail::t_cloneContext = &context;
@@ -101,7 +103,7 @@ GameObject& World::Instantiate(const GameObject& original, GameObject* parent)
                 continue;
             }
             Component& added = to.Attach(std::move(copy), c->cloner_, c->typeId_);
-            context.remap[c->anchor().get()] = {added.anchor(), &added};
+            if (const Anchor* a = c->anchorIfMade()) context.remap[a] = {added.anchor(), &added};
         }
     }
     for (auto& [ref, remap] : context.copiedRefs) remap(ref, context);
@@ -194,7 +196,7 @@ void World::OnActiveChanged(GameObject& object, bool wasActive)
             } else {
                 // Routines stop with the object; delayed calls keep counting (Component.h).
                 Deactivate(*c);
-                routines.StopOwnedBy(c->anchor().get());
+                if (const Anchor* a = c->anchorIfMade()) routines.StopOwnedBy(a);
             }
         }
     }
@@ -237,8 +239,10 @@ void World::Destroy(Object* object)
     auto& routines = Application::Current().Routines();
     // Nothing the doomed components scheduled runs again, not even later in this frame.
     auto forget = [&](Component& c) {
-        routines.StopOwnedBy(c.anchor().get());
-        routines.CancelInvoke(c.anchor().get(), nullptr);
+        if (const Anchor* a = c.anchorIfMade()) {
+            routines.StopOwnedBy(a);
+            routines.CancelInvoke(a, nullptr);
+        }
     };
     if (auto* o = dynamic_cast<GameObject*>(object)) {
         if (o->destroyQueued_) return;
@@ -398,6 +402,7 @@ void World::ProcessDestroyQueue()
     // Released components and objects are marked rather than collected in sets: they stay
     // allocated in the graveyard until this returns.
     bool released = false;
+    std::vector<GameObject*> subtree;
     for (int pass = 0; pass < 64 && !destroyQueue_.empty(); ++pass) {
         std::vector<std::shared_ptr<Anchor>> queue;
         queue.swap(destroyQueue_);
@@ -405,7 +410,7 @@ void World::ProcessDestroyQueue()
             Object* target = anchor->target;
             if (!target) continue;
             if (auto* o = dynamic_cast<GameObject*>(target)) {
-                std::vector<GameObject*> subtree;
+                subtree.clear();
                 CollectSubtree(*o, subtree);
                 // From here on nothing wakes on these objects, and they cannot be moved out
                 // of the subtree, so what the hooks add is released with the rest.
@@ -431,8 +436,10 @@ void World::ProcessDestroyQueue()
                 auto& routines = Application::Current().Routines();
                 for (auto* s : subtree) {
                     for (auto& c : s->components_) {
-                        routines.StopOwnedBy(c->anchor().get());
-                        routines.CancelInvoke(c->anchor().get(), nullptr);
+                        if (const Anchor* a = c->anchorIfMade()) {
+                            routines.StopOwnedBy(a);
+                            routines.CancelInvoke(a, nullptr);
+                        }
                         c->Orphan();
                         c->released_ = true;
                         released = true;
@@ -453,8 +460,10 @@ void World::ProcessDestroyQueue()
                     Detail::CallHook(*c, "OnDestroy", [&] { c->OnDestroy(); });
                 }
                 auto& routines = Application::Current().Routines();
-                routines.StopOwnedBy(c->anchor().get());
-                routines.CancelInvoke(c->anchor().get(), nullptr);
+                if (const Anchor* a = c->anchorIfMade()) {
+                    routines.StopOwnedBy(a);
+                    routines.CancelInvoke(a, nullptr);
+                }
                 c->Orphan();
                 c->released_ = true;
                 released = true;

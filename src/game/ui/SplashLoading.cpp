@@ -168,7 +168,12 @@ void FPSDisplay::Start()
 void FPSDisplay::Update()
 {
     deltaTime += (App().Time().unscaledDeltaTime() - deltaTime) * 0.1f;
-    if (fpsText && deltaTime > 0) fpsText->text = fmt::format("FPS: {:.1f}", 1.0f / deltaTime);
+    if (!fpsText || deltaTime <= 0) return;
+    const float rate = 1.0f / deltaTime;
+    if (shownOn_ && shownOn_ == fpsText && rate == shownRate_) return;
+    fpsText->text = fmt::format("FPS: {:.1f}", rate);
+    shownOn_ = fpsText;
+    shownRate_ = rate;
 }
 
 void FPSDisplay::OnDestroy()

@@ -89,6 +89,11 @@ protected:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+
+private:
+    // What the label shows now: formatting the same rate again each frame is most of a frame's cost.
+    Engine::Ref<Engine::Text> shownOn_;
+    float shownRate_ = 0;
 };
 
 /// Loads the scene at build index 1 when it starts.

@@ -28,7 +28,7 @@ struct CustomDispatcher::Queue
     // send at once, and emptied blocks are reused.
     moodycamel::ConcurrentQueue<std::function<void()>, Traits> actions{4 * Traits::BLOCK_SIZE};
     // What one bulk dequeue takes out; kept here so a pass allocates nothing.
-    std::array<std::function<void()>, 64> batch;
+    std::array<std::function<void()>, 256> batch;
 };
 
 CustomDispatcher::CustomDispatcher() : adEventsQueue(std::make_unique<Queue>()) {}
@@ -38,10 +38,15 @@ CustomDispatcher::~CustomDispatcher() = default;
 void CustomDispatcher::Enqueue(std::function<void()> action)
 {
     if (!adEventsQueue->actions.enqueue(std::move(action))) throw std::bad_alloc();
-    // Released after the action is in. A read-modify-write, not a plain store: it carries on
-    // the release sequence of every earlier producer's clear, so the pass that takes the flag
-    // sees all actions enqueued before it, whichever producer's clear it read.
-    adEventsQueueEmpty.exchange(false, std::memory_order_acq_rel);
+    // Only the first action after the main thread went idle has to clear the flag; the rest
+    // find it clear and leave its cache line alone. The fence pairs with the one in Drain:
+    // either this read sees that reset (and clears the flag for the next Tick), or the look
+    // after the reset finds this action.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (adEventsQueueEmpty.load(std::memory_order_relaxed))
+        // A read-modify-write, not a plain store: it carries on the release sequence of every
+        // earlier clear, so the pass that takes the flag sees all that was enqueued before it.
+        adEventsQueueEmpty.exchange(false, std::memory_order_acq_rel);
 }
 
 void CustomDispatcher::Tick()
@@ -55,25 +60,31 @@ void CustomDispatcher::Drain()
     // A Tick from inside an action leaves the work to the pass that is running.
     if (ticking_) return;
     ticking_ = true;
-    do {
-        // Reads the latest clear of any producer, and with it every action enqueued before it;
-        // a producer whose clear comes later leaves the flag false for the next Tick.
-        adEventsQueueEmpty.exchange(true, std::memory_order_acq_rel);
+    // While actions keep coming the flag stays clear, so a steady sender only ever reads it;
+    // the first pass that finds nothing new sets it, and Ticks are one read again.
+    if (!RunQueued()) {
+        // The fence pairs with the producers': an action whose producer still saw the flag
+        // clear is found by the look below; any later one clears the flag for the next Tick.
+        adEventsQueueEmpty.exchange(true, std::memory_order_seq_cst);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
         RunQueued();
-        // An enqueue that raced with the last dequeue cleared the flag again: go on.
-    } while (!adEventsQueueEmpty.load(std::memory_order_acquire));
+    }
     ticking_ = false;
 }
 
-void CustomDispatcher::RunQueued()
+bool CustomDispatcher::RunQueued()
 {
     auto& batch = adEventsQueue->batch;
+    bool ran = false;
     std::size_t n;
-    while ((n = adEventsQueue->actions.try_dequeue_bulk(batch.begin(), batch.size())) > 0)
+    while ((n = adEventsQueue->actions.try_dequeue_bulk(batch.begin(), batch.size())) > 0) {
+        ran = true;
         for (std::size_t i = 0; i < n; ++i) {
             Run(batch[i]);
             batch[i] = nullptr;
         }
+    }
+    return ran;
 }
 
 void CustomDispatcher::Run(std::function<void()>& action) noexcept

@@ -24,15 +24,16 @@ public:
 
     /// Any thread. Throws std::bad_alloc when the queue cannot grow.
     void Enqueue(std::function<void()> action) override;
-    /// Main thread. With nothing queued it only reads a flag: no lock, no allocation.
+    /// Main thread. With nothing queued it only reads a flag (from the second such Tick on:
+    /// the first takes one lock-free look): no lock, no allocation.
     void Tick() override;
 
 private:
     struct Queue;
 
     [[gnu::noinline]] void Drain();
-    /// Runs everything the queue yields, including what the actions enqueue.
-    void RunQueued();
+    /// Runs everything the queue yields, including what the actions enqueue; whether anything ran.
+    bool RunQueued();
     static void Run(std::function<void()>& action) noexcept;
 
     const std::unique_ptr<Queue> adEventsQueue;

@@ -336,18 +336,25 @@ void Animator::FireEvents(double from, double to)
 {
     const auto* state = controller_ ? controller_->FindState(state_) : nullptr;
     if (!state || state->events.empty() || to <= from) return;
-    // Copied: a handler may switch the controller or the state.
-    const auto events = state->events;
     const double length = state->length;
     const bool loop = state->loop;
+    // An event at time t fires when the state's time goes from below t to t or beyond;
+    // in a looping state that happens at t, t + length, t + 2 length...
+    const auto firesNow = [&](const AnimatorController::AnimationEvent& e) {
+        if (!loop || length <= 0) return from <= e.time && e.time < to;
+        const double t = std::fmod(e.time, length);
+        return t + std::ceil((from - t) / length) * length < to;
+    };
+    // Most frames fire nothing: the copy below is for the frames that do.
+    if (std::none_of(state->events.begin(), state->events.end(), firesNow)) return;
+    // Copied: a handler may switch the controller or the state.
+    const auto events = state->events;
     const std::uint64_t entry = entries_;
     auto fire = [&](const std::string& name) {
         if (entries_ != entry) return false;
         animationEvent.Raise(name);
         return true;
     };
-    // An event at time t fires when the state's time goes from below t to t or beyond;
-    // in a looping state that happens at t, t + length, t + 2 length...
     for (const auto& e : events) {
         if (!loop || length <= 0) {
             if (from <= e.time && e.time < to && !fire(e.name)) return;

@@ -62,25 +62,43 @@ void Application::SetStore(std::unique_ptr<KeyValueStore> store) { store_ = std:
 int Application::AddTick(Phase phase, std::function<void()> tick)
 {
     int id = nextTickId_++;
-    ticks_.push_back({id, phase, std::make_shared<const std::function<void()>>(std::move(tick))});
+    ticks_.push_back(std::make_unique<TickEntry>(TickEntry{id, phase, std::move(tick)}));
     return id;
 }
 
 void Application::RemoveTick(int id)
 {
     for (auto& t : ticks_)
-        if (t.id == id) t.tick.reset();
+        if (t->id == id) t->removed = true;
+    ticksRemoved_ = true;
+    if (runningTicks_ == 0) EraseRemovedTicks();
+}
+
+void Application::EraseRemovedTicks()
+{
+    if (!ticksRemoved_) return;
+    std::erase_if(ticks_, [](const std::unique_ptr<TickEntry>& t) { return t->removed; });
+    ticksRemoved_ = false;
 }
 
 void Application::RunTicks(Phase phase)
 {
-    const std::size_t count = ticks_.size();
-    for (std::size_t i = 0; i < count; ++i)
-        if (ticks_[i].phase == phase && ticks_[i].tick) {
-            auto tick = ticks_[i].tick; // the list may grow, or this tick be removed, while it runs
-            if (*tick) (*tick)();
+    // A tick that throws must not leave removed ticks held for ever.
+    struct Running
+    {
+        Application& app;
+        explicit Running(Application& a) : app(a) { ++app.runningTicks_; }
+        ~Running()
+        {
+            if (--app.runningTicks_ == 0) app.EraseRemovedTicks();
         }
-    std::erase_if(ticks_, [](const TickEntry& t) { return !t.tick; });
+    } running(*this);
+    // Ticks added while these run wait for the next frame.
+    const std::size_t count = ticks_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        TickEntry& t = *ticks_[i];
+        if (t.phase == phase && !t.removed && t.tick) t.tick();
+    }
 }
 
 void Application::Step()

@@ -122,11 +122,15 @@ private:
     {
         int id;
         Phase phase;
-        // Shared, so that a frame holds a tick while it runs without copying its closure.
-        std::shared_ptr<const std::function<void()>> tick;
+        std::function<void()> tick;
+        bool removed = false;
     };
-    std::vector<TickEntry> ticks_;
+    // Each entry on the heap, so that a tick keeps its place while the list grows under it;
+    // a tick removed while ticks run is erased once they are done.
+    std::vector<std::unique_ptr<TickEntry>> ticks_;
     int nextTickId_ = 1;
+    int runningTicks_ = 0;
+    bool ticksRemoved_ = false;
 
     std::array<std::atomic<void*>, kContextSlots> contexts_{};
     std::vector<std::function<void()>> contextDestroyers_;
@@ -139,6 +143,7 @@ private:
     Event<> quitting_;
     Event<bool> focusChanged_;
     void RunTicks(Phase phase);
+    void EraseRemovedTicks();
 };
 
 template <class T>

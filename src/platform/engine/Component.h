@@ -108,6 +108,7 @@ private:
     bool started_ = false;
     bool pendingStart_ = false;
     bool destroyQueued_ = false;
+    bool released_ = false; // taken out of its object by the destroy queue
     // The base hooks clear these the first time they run, which takes the component off the
     // per-frame lists: only components that override Update or OnGUI are ticked after that.
     bool updateOverridden_ = true;

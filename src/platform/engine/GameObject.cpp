@@ -95,11 +95,13 @@ GameObject* GameObject::root()
     return o;
 }
 
-bool GameObject::activeInHierarchy() const
+void GameObject::RefreshActiveInHierarchy()
 {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+    const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    // Children already agree with an unchanged parent.
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    for (auto* child : children_) child->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active)
@@ -107,6 +109,7 @@ void GameObject::SetActive(bool active)
     if (activeSelf_ == active) return;
     bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    RefreshActiveInHierarchy();
     world_->OnActiveChanged(*this, wasActive);
 }
 
@@ -116,6 +119,8 @@ Component& GameObject::Attach(std::unique_ptr<Component> component, Component::C
     c.gameObject_ = this;
     c.cloner_ = cloner;
     c.typeId_ = typeId;
+    // Most objects get a few components: one allocation for them, not one per doubling.
+    if (components_.capacity() == 0) components_.reserve(4);
     components_.push_back(std::move(component));
     world_->OnAttached(c);
     return c;
@@ -153,7 +158,10 @@ RoutineHandle Component::StartRoutine(Routine routine)
 }
 
 void Component::StopRoutine(RoutineHandle handle) { Application::Current().Routines().Stop(handle); }
-void Component::StopAllRoutines() { Application::Current().Routines().StopOwnedBy(anchor().get()); }
+void Component::StopAllRoutines()
+{
+    if (const Anchor* a = anchorIfMade()) Application::Current().Routines().StopOwnedBy(a);
+}
 
 void Component::Invoke(std::string name, float delay, std::function<void()> action)
 {
@@ -167,14 +175,18 @@ void Component::InvokeRepeating(std::string name, float delay, float rate, std::
 
 void Component::CancelInvoke(const std::string& name)
 {
-    Application::Current().Routines().CancelInvoke(anchor().get(), &name);
+    if (const Anchor* a = anchorIfMade()) Application::Current().Routines().CancelInvoke(a, &name);
 }
 
-void Component::CancelInvoke() { Application::Current().Routines().CancelInvoke(anchor().get(), nullptr); }
+void Component::CancelInvoke()
+{
+    if (const Anchor* a = anchorIfMade()) Application::Current().Routines().CancelInvoke(a, nullptr);
+}
 
 bool Component::IsInvoking(const std::string& name) const
 {
-    return Application::Current().Routines().IsInvoking(anchor().get(), &name);
+    const Anchor* a = anchorIfMade();
+    return a && Application::Current().Routines().IsInvoking(a, &name);
 }
 
 namespace Detail {

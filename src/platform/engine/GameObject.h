@@ -48,7 +48,7 @@ public:
 
     // Activation.
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     Scene& scene() const { return *scene_; }
@@ -82,6 +82,9 @@ private:
     friend class Component;
     explicit GameObject(std::string name) : Object(std::move(name)) {}
     Component& Attach(std::unique_ptr<Component> component, Component::Cloner cloner, std::uint32_t typeId);
+    /// Brings the cached activeInHierarchy of this object and its subtree up to date after
+    /// its own flag or its parent changed.
+    void RefreshActiveInHierarchy();
 
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
@@ -90,8 +93,11 @@ private:
     World* world_ = nullptr;
     std::size_t worldIndex_ = 0;
     bool activeSelf_ = true;
+    // Kept, not walked: it is asked for every component on every frame.
+    bool activeInHierarchy_ = true;
     bool destroyQueued_ = false;
     bool destroying_ = false; // its OnDisable/OnDestroy run or ran: nothing wakes or moves here
+    bool released_ = false; // taken out of the world by the destroy queue
 };
 
 template <class T, class... Args>

@@ -2,10 +2,18 @@
 
 #include "platform/engine/Clock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace Engine {
+
+Journal::Journal(const Clock& clock)
+    : clock_(clock),
+      serializer_(std::make_unique<Serializer>(
+          std::make_shared<nlohmann::detail::output_string_adapter<char, std::string>>(line_), ' ',
+          nlohmann::json::error_handler_t::replace))
+{}
 
 Journal::~Journal()
 {
@@ -46,41 +54,46 @@ bool Journal::IsWriting() const
     return file_.is_open();
 }
 
-namespace {
-std::string Dump(const nlohmann::ordered_json& value)
+void Journal::AppendString(std::string_view text)
 {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // Plain printable ASCII is written as it stands by the serializer too; anything else
+    // goes through it for its escapes.
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\';
+    });
+    if (plain) {
+        line_ += '"';
+        line_ += text;
+        line_ += '"';
+    } else {
+        serializer_->dump(nlohmann::ordered_json(std::string(text)), false, false, 0);
+    }
 }
-} // namespace
 
-void Journal::Record(std::string_view sdk, std::string_view call, nlohmann::ordered_json args)
+std::size_t Journal::BeginLine(std::string_view sdk, std::string_view call)
 {
-    // Written piece by piece in the documented key order, as an ordered object would dump,
-    // without building one per call.
-    Kept entry;
-    entry.sdk = sdk;
-    entry.call = call;
-    std::string& text = entry.line;
-    text.reserve(128);
-    text += "{\"frame\":";
-    text += Dump(clock_.frameCount());
-    text += ",\"time\":";
-    text += Dump(clock_.time());
-    text += ",\"realtime\":";
-    text += Dump(clock_.realtime());
-    text += ",\"sdk\":";
-    text += Dump(sdk);
-    text += ",\"call\":";
-    text += Dump(call);
-    text += ",\"args\":";
-    entry.argsAt = text.size();
-    text += args.is_null() ? std::string("{}") : Dump(args);
-    text += "}\n";
+    // Written piece by piece in the documented key order, as an ordered object would dump.
+    line_.clear();
+    line_ += "{\"frame\":";
+    serializer_->dump(nlohmann::ordered_json(clock_.frameCount()), false, false, 0);
+    line_ += ",\"time\":";
+    serializer_->dump(nlohmann::ordered_json(clock_.time()), false, false, 0);
+    line_ += ",\"realtime\":";
+    serializer_->dump(nlohmann::ordered_json(clock_.realtime()), false, false, 0);
+    line_ += ",\"sdk\":";
+    AppendString(sdk);
+    line_ += ",\"call\":";
+    AppendString(call);
+    line_ += ",\"args\":";
+    return line_.size();
+}
 
-    std::lock_guard lock(mutex_);
+void Journal::EndLine(std::string_view sdk, std::string_view call, std::size_t argsAt)
+{
+    line_ += "}\n";
     ++total_;
     if (file_.is_open()) {
-        file_.write(text.data(), static_cast<std::streamsize>(text.size()));
+        file_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
         file_.flush();
         if (!file_) {
             writeFailed_ = true;
@@ -88,24 +101,54 @@ void Journal::Record(std::string_view sdk, std::string_view call, nlohmann::orde
         }
     }
     if (keep_ == 0) return;
-    text.pop_back();
-    kept_.push_back(std::move(entry));
-    while (kept_.size() > keep_) kept_.pop_front();
+    Kept* entry;
+    if (kept_.size() < keep_) {
+        entry = &kept_.emplace_back();
+    } else {
+        entry = &kept_[head_];
+        head_ = (head_ + 1) % kept_.size();
+    }
+    entry->sdk.assign(sdk);
+    entry->call.assign(call);
+    entry->line.assign(line_, 0, line_.size() - 1);
+    entry->argsAt = argsAt;
+}
+
+void Journal::Record(std::string_view sdk, std::string_view call, nlohmann::ordered_json args)
+{
+    std::lock_guard lock(mutex_);
+    const std::size_t argsAt = BeginLine(sdk, call);
+    if (args.is_null()) line_ += "{}";
+    else serializer_->dump(args, false, false, 0);
+    EndLine(sdk, call, argsAt);
+}
+
+void Journal::RecordText(std::string_view sdk, std::string_view call, std::string_view argsJson)
+{
+    std::lock_guard lock(mutex_);
+    const std::size_t argsAt = BeginLine(sdk, call);
+    line_ += argsJson;
+    EndLine(sdk, call, argsAt);
 }
 
 void Journal::KeepEntries(std::size_t count)
 {
     std::lock_guard lock(mutex_);
+    // The newest `count`, oldest first, with the ring starting over at the front.
+    std::vector<Kept> newest;
+    const std::size_t from = kept_.size() > count ? kept_.size() - count : 0;
+    for (std::size_t i = from; i < kept_.size(); ++i) newest.push_back(std::move(kept_[(head_ + i) % kept_.size()]));
+    kept_ = std::move(newest);
+    head_ = 0;
     keep_ = count;
-    while (kept_.size() > keep_) kept_.pop_front();
 }
 
 std::vector<nlohmann::json> Journal::Entries(std::string_view sdk) const
 {
     std::lock_guard lock(mutex_);
     std::vector<nlohmann::json> out;
-    for (auto& e : kept_)
-        if (sdk.empty() || e.sdk == sdk) out.push_back(nlohmann::json::parse(e.line));
+    for (std::size_t i = 0; i < kept_.size(); ++i)
+        if (const Kept& e = KeptAt(i); sdk.empty() || e.sdk == sdk) out.push_back(nlohmann::json::parse(e.line));
     return out;
 }
 
@@ -113,8 +156,8 @@ std::vector<nlohmann::json> Journal::Calls(std::string_view sdk, std::string_vie
 {
     std::lock_guard lock(mutex_);
     std::vector<nlohmann::json> out;
-    for (auto& e : kept_)
-        if (e.sdk == sdk && e.call == call) out.push_back(nlohmann::json::parse(e.line));
+    for (std::size_t i = 0; i < kept_.size(); ++i)
+        if (const Kept& e = KeptAt(i); e.sdk == sdk && e.call == call) out.push_back(nlohmann::json::parse(e.line));
     return out;
 }
 
@@ -123,7 +166,7 @@ std::vector<nlohmann::json> Journal::Recent(std::size_t count) const
     std::lock_guard lock(mutex_);
     std::vector<nlohmann::json> out;
     for (std::size_t i = kept_.size() > count ? kept_.size() - count : 0; i < kept_.size(); ++i)
-        out.push_back(nlohmann::json::parse(kept_[i].line));
+        out.push_back(nlohmann::json::parse(KeptAt(i).line));
     return out;
 }
 
@@ -132,7 +175,7 @@ std::vector<Journal::Call> Journal::RecentCalls(std::size_t count) const
     std::lock_guard lock(mutex_);
     std::vector<Call> out;
     for (std::size_t i = kept_.size() > count ? kept_.size() - count : 0; i < kept_.size(); ++i) {
-        const Kept& e = kept_[i];
+        const Kept& e = KeptAt(i);
         // The line ends with the args object and the line's closing brace.
         out.push_back({e.sdk, e.call, e.line.substr(e.argsAt, e.line.size() - e.argsAt - 1)});
     }
@@ -149,6 +192,7 @@ void Journal::ClearKept()
 {
     std::lock_guard lock(mutex_);
     kept_.clear();
+    head_ = 0;
 }
 
 } // namespace Engine

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -26,7 +26,7 @@ class Journal
 public:
     static constexpr std::size_t kKeptEntries = 20000;
 
-    explicit Journal(const Clock& clock) : clock_(clock) {}
+    explicit Journal(const Clock& clock);
     ~Journal();
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
@@ -39,6 +39,9 @@ public:
 
     void Record(std::string_view sdk, std::string_view call,
                 nlohmann::ordered_json args = nlohmann::ordered_json::object());
+    /// The same line, with `argsJson` (one JSON object, as the dump of an ordered_json would
+    /// write it) as its args: for callers on a per-frame path, which need build no object.
+    void RecordText(std::string_view sdk, std::string_view call, std::string_view argsJson);
 
     /// One kept line, split for display without parsing it again.
     struct Call
@@ -61,10 +64,6 @@ public:
     void ClearKept();
 
 private:
-    const Clock& clock_;
-    mutable std::mutex mutex_;
-    std::ofstream file_;
-    bool writeFailed_ = false;
     struct Kept
     {
         std::string sdk;
@@ -72,7 +71,25 @@ private:
         std::string line; // the journal line without its newline
         std::size_t argsAt = 0;
     };
-    std::deque<Kept> kept_;
+    using Serializer = nlohmann::detail::serializer<nlohmann::ordered_json>;
+
+    /// Starts the line in line_ up to its args; where they begin.
+    std::size_t BeginLine(std::string_view sdk, std::string_view call);
+    void AppendString(std::string_view text);
+    void EndLine(std::string_view sdk, std::string_view call, std::size_t argsAt);
+    const Kept& KeptAt(std::size_t i) const { return kept_[(head_ + i) % kept_.size()]; }
+
+    const Clock& clock_;
+    mutable std::mutex mutex_;
+    std::ofstream file_;
+    bool writeFailed_ = false;
+    // The line being written and the serializer that writes values into it, both reused, so
+    // that a line costs no allocation once the kept lines have all been filled.
+    std::string line_;
+    std::unique_ptr<Serializer> serializer_;
+    // A ring of the latest lines: oldest at head_; it grows to keep_ and then its strings are reused.
+    std::vector<Kept> kept_;
+    std::size_t head_ = 0;
     std::size_t keep_ = kKeptEntries;
     std::uint64_t total_ = 0;
 };

@@ -15,10 +15,13 @@ thread_local CloneContext* t_cloneContext = nullptr;
 Object::Object() : Object(std::string{}) {}
 
 Object::Object(std::string name)
-    : name_(std::move(name)), anchor_(std::make_shared<Anchor>(Anchor{this})), id_(g_nextId++) {}
+    : name_(std::move(name)), id_(g_nextId++) {}
 
 Object::Object(const Object& other) : Object(other.name_) {}
 
-Object::~Object() { anchor_->target = nullptr; }
+Object::~Object()
+{
+    if (anchor_) anchor_->target = nullptr;
+}
 
 } // namespace Engine

@@ -32,17 +32,30 @@ public:
     void SetName(std::string name) { name_ = std::move(name); }
     std::uint64_t instanceId() const { return id_; }
 
-    const std::shared_ptr<Anchor>& anchor() const { return anchor_; }
+    /// Made on first use: most scene objects and components are never referred to, and a
+    /// scene build should not pay an allocation for each of them. Main thread.
+    const std::shared_ptr<Anchor>& anchor() const
+    {
+        if (!anchor_) anchor_ = std::make_shared<Anchor>(Anchor{orphaned_ ? nullptr : const_cast<Object*>(this)});
+        return anchor_;
+    }
+    /// The anchor if one was made, else null: nothing can have been keyed to an object without one.
+    const Anchor* anchorIfMade() const { return anchor_.get(); }
 
 protected:
     /// Called by the engine when the object is really destroyed; refs read as absent from here on.
-    void Orphan() { anchor_->target = nullptr; }
+    void Orphan()
+    {
+        orphaned_ = true;
+        if (anchor_) anchor_->target = nullptr;
+    }
     friend class World;
 
 private:
     std::string name_;
-    std::shared_ptr<Anchor> anchor_;
+    mutable std::shared_ptr<Anchor> anchor_;
     std::uint64_t id_;
+    bool orphaned_ = false;
 };
 
 namespace Detail {

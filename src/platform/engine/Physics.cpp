@@ -58,19 +58,24 @@ void PhysicsSystem::Tick()
         if (c.isActiveAndEnabled()) live_.push_back(&c);
     });
     // Colliders register when they wake; ids rise with creation, which is the order promised.
-    std::sort(live_.begin(), live_.end(),
-              [](const Collider* a, const Collider* b) { return a->instanceId() < b->instanceId(); });
-    boxes_.clear();
-    for (auto* c : live_) boxes_.push_back(c->bounds());
+    const auto byId = [](const Collider* a, const Collider* b) { return a->instanceId() < b->instanceId(); };
+    if (!std::is_sorted(live_.begin(), live_.end(), byId)) std::sort(live_.begin(), live_.end(), byId);
+    seen_.clear();
+    for (auto* c : live_) seen_.push_back({c, c->instanceId(), c->isTrigger, c->bounds()});
+    // The same colliders in the same places touch as they did: nothing begins or ends.
+    if (seen_ == lastSeen_) return;
+    seen_.swap(lastSeen_);
 
+    triggers_.clear();
+    others_.clear();
+    for (std::size_t i = 0; i < lastSeen_.size(); ++i) (lastSeen_[i].isTrigger ? triggers_ : others_).push_back(i);
     now_.clear();
-    for (std::size_t t = 0; t < live_.size(); ++t) {
-        Collider* trigger = live_[t];
-        if (!trigger->isTrigger) continue;
-        for (std::size_t o = 0; o < live_.size(); ++o) {
-            Collider* other = live_[o];
-            if (!other->isTrigger && &other->gameObject() != &trigger->gameObject() && boxes_[t].Intersects(boxes_[o]))
-                now_.push_back({trigger->anchor(), other->anchor(), trigger, other});
+    for (std::size_t t : triggers_) {
+        const Seen& trigger = lastSeen_[t];
+        for (std::size_t o : others_) {
+            const Seen& other = lastSeen_[o];
+            if (&other.collider->gameObject() != &trigger.collider->gameObject() && trigger.box.Intersects(other.box))
+                now_.push_back({trigger.collider, other.collider});
         }
     }
     auto same = [](const Contact& a, const Contact& b) {
@@ -85,14 +90,15 @@ void PhysicsSystem::Tick()
     };
 
     before_.swap(contacts_);
-    contacts_.assign(now_.begin(), now_.end());
+    contacts_.clear();
+    for (const Pair& p : now_) contacts_.push_back({p.trigger->anchor(), p.other->anchor(), p.trigger, p.other});
     for (auto& c : before_) {
-        if (contains(now_, c) || !stillLive(c)) continue;
+        if (contains(contacts_, c) || !stillLive(c)) continue;
         NotifyObject(c.triggerCollider->gameObject(), *c.otherCollider, ComponentHooks::TriggerExit);
         if (stillLive(c))
             NotifyObject(c.otherCollider->gameObject(), *c.triggerCollider, ComponentHooks::TriggerExit);
     }
-    for (auto& c : now_) {
+    for (auto& c : contacts_) {
         if (contains(before_, c) || !stillLive(c)) continue;
         NotifyObject(c.triggerCollider->gameObject(), *c.otherCollider, ComponentHooks::TriggerEnter);
         if (stillLive(c))
@@ -100,7 +106,6 @@ void PhysicsSystem::Tick()
     }
     // Nothing held past the tick: anchors of destroyed colliders are freed.
     before_.clear();
-    now_.clear();
 }
 
 } // namespace Engine

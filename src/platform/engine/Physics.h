@@ -5,6 +5,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/ScopedTick.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -63,10 +64,31 @@ private:
 
     ComponentList<Collider> colliders_;
     std::vector<Contact> contacts_;
+    // What a tick saw of one live collider: when every entry is as in the last tick, the
+    // contacts are too, and the tick stops there.
+    struct Seen
+    {
+        Collider* collider;
+        std::uint64_t id;
+        bool isTrigger;
+        Bounds box;
+        bool operator==(const Seen& o) const
+        {
+            return collider == o.collider && id == o.id && isTrigger == o.isTrigger && box.min == o.box.min &&
+                   box.max == o.box.max;
+        }
+    };
+    struct Pair
+    {
+        Collider* trigger;
+        Collider* other;
+    };
     // Kept between ticks so that a frame allocates nothing.
     std::vector<Collider*> live_;
-    std::vector<Bounds> boxes_;
-    std::vector<Contact> now_, before_;
+    std::vector<Seen> seen_, lastSeen_;
+    std::vector<std::size_t> triggers_, others_;
+    std::vector<Pair> now_;
+    std::vector<Contact> before_;
     ScopedTick tick_;
 };
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <typeinfo>
-#include <unordered_set>
 
 namespace Engine {
 
@@ -41,11 +40,13 @@ GameObject& World::Create(std::string name, GameObject* parent)
     if (parent) {
         o.parent_ = parent;
         o.scene_ = parent->scene_;
+        if (parent->children_.capacity() == 0) parent->children_.reserve(4);
         parent->children_.push_back(&o);
     } else {
         o.scene_ = active_;
         active_->roots.push_back(&o);
     }
+    o.RefreshActiveInHierarchy();
     // Made by a hook of something that is going away (an OnDestroy, say): it goes too, and
     // nothing on it wakes, so that it cannot outlive its scene or parent.
     if (parent ? parent->destroying_ : !active_->isLoaded) {
@@ -88,7 +89,9 @@ GameObject& World::Instantiate(const GameObject& original, GameObject* parent)
         to.tag = from.tag;
         to.layer = from.layer;
         to.activeSelf_ = from.activeSelf_;
-        context.remap[from.anchor().get()] = {to.anchor(), &to};
+        to.RefreshActiveInHierarchy();
+        // Only what has an anchor can have refs aimed at it.
+        if (const Anchor* a = from.anchorIfMade()) context.remap[a] = {to.anchor(), &to};
         for (auto& c : from.components_) {
             if (c->destroyQueued_) continue;
             Detail::t_cloneContext = &context;
@@ -100,7 +103,7 @@ GameObject& World::Instantiate(const GameObject& original, GameObject* parent)
                 continue;
             }
             Component& added = to.Attach(std::move(copy), c->cloner_, c->typeId_);
-            context.remap[c->anchor().get()] = {added.anchor(), &added};
+            if (const Anchor* a = c->anchorIfMade()) context.remap[a] = {added.anchor(), &added};
         }
     }
     for (auto& [ref, remap] : context.copiedRefs) remap(ref, context);
@@ -160,8 +163,19 @@ void World::OnActiveChanged(GameObject& object, bool wasActive)
     if (now == wasActive) return;
     // Descendants that are inactive themselves do not change state. Depth first, parents
     // before children, siblings in order.
-    std::vector<GameObject*> changed;
-    std::vector<GameObject*> stack{&object};
+    // Hooks may change activation again, so each nesting level has scratch lists of its own.
+    if (activeDepth_ == activeScratch_.size()) activeScratch_.push_back(std::make_unique<ActiveScratch>());
+    ActiveScratch& scratch = *activeScratch_[activeDepth_];
+    struct Nested
+    {
+        std::size_t& depth;
+        explicit Nested(std::size_t& d) : depth(d) { ++depth; }
+        ~Nested() { --depth; }
+    } nested(activeDepth_);
+    auto& changed = scratch.changed;
+    auto& stack = scratch.stack;
+    changed.clear();
+    stack.assign(1, &object);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -170,7 +184,7 @@ void World::OnActiveChanged(GameObject& object, bool wasActive)
             if ((*it)->activeSelf_) stack.push_back(*it);
     }
     auto& routines = Application::Current().Routines();
-    std::vector<Component*> components;
+    auto& components = scratch.components;
     for (auto* o : changed) {
         // Copy: hooks may add components.
         components.clear();
@@ -182,7 +196,7 @@ void World::OnActiveChanged(GameObject& object, bool wasActive)
             } else {
                 // Routines stop with the object; delayed calls keep counting (Component.h).
                 Deactivate(*c);
-                routines.StopOwnedBy(c->anchor().get());
+                if (const Anchor* a = c->anchorIfMade()) routines.StopOwnedBy(a);
             }
         }
     }
@@ -210,6 +224,7 @@ void World::Reparent(GameObject& object, GameObject* parent)
     CollectSubtree(object, subtree);
     for (auto* o : subtree) o->scene_ = scene;
     SiblingsOf(object).push_back(&object);
+    object.RefreshActiveInHierarchy();
 }
 
 void World::CollectSubtree(GameObject& object, std::vector<GameObject*>& out)
@@ -224,8 +239,10 @@ void World::Destroy(Object* object)
     auto& routines = Application::Current().Routines();
     // Nothing the doomed components scheduled runs again, not even later in this frame.
     auto forget = [&](Component& c) {
-        routines.StopOwnedBy(c.anchor().get());
-        routines.CancelInvoke(c.anchor().get(), nullptr);
+        if (const Anchor* a = c.anchorIfMade()) {
+            routines.StopOwnedBy(a);
+            routines.CancelInvoke(a, nullptr);
+        }
     };
     if (auto* o = dynamic_cast<GameObject*>(object)) {
         if (o->destroyQueued_) return;
@@ -382,7 +399,10 @@ void World::ProcessDestroyQueue()
         return true;
     });
     std::vector<std::unique_ptr<Object>> graveyard;
-    std::unordered_set<const Component*> dead;
+    // Released components and objects are marked rather than collected in sets: they stay
+    // allocated in the graveyard until this returns.
+    bool released = false;
+    std::vector<GameObject*> subtree;
     for (int pass = 0; pass < 64 && !destroyQueue_.empty(); ++pass) {
         std::vector<std::shared_ptr<Anchor>> queue;
         queue.swap(destroyQueue_);
@@ -390,7 +410,7 @@ void World::ProcessDestroyQueue()
             Object* target = anchor->target;
             if (!target) continue;
             if (auto* o = dynamic_cast<GameObject*>(target)) {
-                std::vector<GameObject*> subtree;
+                subtree.clear();
                 CollectSubtree(*o, subtree);
                 // From here on nothing wakes on these objects, and they cannot be moved out
                 // of the subtree, so what the hooks add is released with the rest.
@@ -416,19 +436,22 @@ void World::ProcessDestroyQueue()
                 auto& routines = Application::Current().Routines();
                 for (auto* s : subtree) {
                     for (auto& c : s->components_) {
-                        routines.StopOwnedBy(c->anchor().get());
-                        routines.CancelInvoke(c->anchor().get(), nullptr);
+                        if (const Anchor* a = c->anchorIfMade()) {
+                            routines.StopOwnedBy(a);
+                            routines.CancelInvoke(a, nullptr);
+                        }
                         c->Orphan();
-                        dead.insert(c.get());
+                        c->released_ = true;
+                        released = true;
                         graveyard.push_back(std::move(c));
                     }
                     s->components_.clear();
                     s->Orphan();
+                    s->released_ = true;
                 }
                 // Release the objects themselves, keeping the creation order of the rest.
-                std::unordered_set<const GameObject*> gone(subtree.begin(), subtree.end());
                 for (auto& owned : objects_)
-                    if (gone.count(owned.get())) graveyard.push_back(std::move(owned));
+                    if (owned->released_) graveyard.push_back(std::move(owned));
                 std::erase(objects_, nullptr);
             } else if (auto* c = dynamic_cast<Component*>(target)) {
                 Deactivate(*c);
@@ -437,10 +460,13 @@ void World::ProcessDestroyQueue()
                     Detail::CallHook(*c, "OnDestroy", [&] { c->OnDestroy(); });
                 }
                 auto& routines = Application::Current().Routines();
-                routines.StopOwnedBy(c->anchor().get());
-                routines.CancelInvoke(c->anchor().get(), nullptr);
+                if (const Anchor* a = c->anchorIfMade()) {
+                    routines.StopOwnedBy(a);
+                    routines.CancelInvoke(a, nullptr);
+                }
                 c->Orphan();
-                dead.insert(c);
+                c->released_ = true;
+                released = true;
                 auto& list = c->gameObject_->components_;
                 auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
                 if (it != list.end()) {
@@ -450,8 +476,8 @@ void World::ProcessDestroyQueue()
             }
         }
     }
-    if (dead.empty()) return;
-    auto isDead = [&](Component* c) { return c && dead.count(c); };
+    if (!released) return;
+    auto isDead = [](Component* c) { return c && c->released_; };
     std::erase_if(updates_, isDead);
     std::erase_if(guis_, isDead);
     std::erase_if(pendingStart_, isDead);

@@ -117,6 +117,13 @@ private:
     int batchDepth_ = 0;
     std::vector<Component*> batchPending_;
     bool tickListsDirty_ = false;
+    struct ActiveScratch
+    {
+        std::vector<GameObject*> changed, stack;
+        std::vector<Component*> components;
+    };
+    std::vector<std::unique_ptr<ActiveScratch>> activeScratch_; // one per nesting level of OnActiveChanged
+    std::size_t activeDepth_ = 0;
 };
 
 template <class T>

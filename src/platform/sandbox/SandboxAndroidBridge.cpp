@@ -242,15 +242,15 @@ void SandboxAndroidBridge::DefineBuiltins()
 SandboxAndroidBridge::Value SandboxAndroidBridge::CallStatic(std::string_view className,
                                                              std::string_view method, Args args)
 {
-    StaticMethod body;
+    std::shared_ptr<const StaticMethod> body;
     {
         std::lock_guard lock(mutex_);
-        auto it = statics_.find({std::string(className), std::string(method)});
+        auto it = statics_.find(std::pair<std::string_view, std::string_view>{className, method});
         if (it == statics_.end())
             throw AndroidException(fmt::format("no static method {}.{}", className, method));
         body = it->second;
     }
-    return body(args);
+    return (*body)(args);
 }
 
 SandboxAndroidBridge::Value SandboxAndroidBridge::GetStatic(std::string_view className,
@@ -296,7 +296,7 @@ void SandboxAndroidBridge::Release(const AndroidObject& object)
 void SandboxAndroidBridge::DefineStatic(std::string className, std::string method, StaticMethod body)
 {
     std::lock_guard lock(mutex_);
-    statics_[{std::move(className), std::move(method)}] = std::move(body);
+    statics_[{std::move(className), std::move(method)}] = std::make_shared<const StaticMethod>(std::move(body));
 }
 
 void SandboxAndroidBridge::DefineField(std::string className, std::string field, StaticField read)

@@ -109,6 +109,17 @@ public:
 
 private:
     using Key = std::pair<std::string, std::string>;
+    /// Orders keys as the pair does, and finds one by views, so a call builds no strings.
+    struct KeyLess
+    {
+        using is_transparent = void;
+        template <class A, class B> bool operator()(const A& a, const B& b) const
+        {
+            const std::string_view a1 = a.first, b1 = b.first;
+            if (a1 != b1) return a1 < b1;
+            return std::string_view(a.second) < std::string_view(b.second);
+        }
+    };
     struct Toast
     {
         std::string text;
@@ -120,7 +131,8 @@ private:
 
     Options options_;
     mutable std::mutex mutex_;
-    std::map<Key, StaticMethod> statics_;
+    // Shared, so that a call holds its method outside the lock without copying the closure.
+    std::map<Key, std::shared_ptr<const StaticMethod>, KeyLess> statics_;
     std::map<Key, StaticField> fields_;
     std::map<Key, Method> methods_;
     std::map<std::uint64_t, std::string> objects_;

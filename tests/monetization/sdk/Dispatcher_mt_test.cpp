@@ -63,3 +63,26 @@ TEST(DispatcherThreads, AMillionEnqueuesFromSeveralProducersRunOnceEachInProduce
     app.Step();
     EXPECT_EQ(tally.ran, long{kProducers} * kPerProducer) << "nothing runs twice";
 }
+
+// One action at a time, the next sent only once the last has run: every action is the last
+// one queued, so one that a Tick missed (the main thread going idle just as it was sent)
+// would never run and the rounds would stop short.
+TEST(DispatcherThreads, EachActionSentIntoAnIdleDispatcherRuns)
+{
+    Engine::Application app;
+    constexpr int kRounds = 20'000;
+    app.AddTick(Engine::Application::Phase::AfterUpdate, [] { ThreadDispatcher::GetTickable().Tick(); });
+
+    std::atomic<int> ran{0};
+    std::atomic<bool> stop{false};
+    std::thread producer([&] {
+        for (int i = 0; i < kRounds && !stop.load(); ++i) {
+            ThreadDispatcher::Enqueue([&ran] { ran.fetch_add(1, std::memory_order_release); });
+            while (ran.load(std::memory_order_acquire) <= i && !stop.load()) std::this_thread::yield();
+        }
+    });
+    const bool finished = app.RunUntil([&] { return ran.load() == kRounds; }, 50'000'000);
+    stop.store(true);
+    producer.join();
+    EXPECT_TRUE(finished) << "stopped after " << ran.load() << " of " << kRounds << " rounds";
+}

@@ -1,6 +1,9 @@
 #include "platform/engine/Application.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 using namespace Engine;
 
@@ -188,4 +191,47 @@ TEST(Hierarchy, ComponentLookupsMatchTheClassHierarchy)
 
     Destroy(&square);
     EXPECT_EQ(o.GetComponent<Shape>(), &circle) << "a component being destroyed is not found";
+}
+
+// activeInHierarchy is kept on each object, not walked: after every kind of change it must
+// still say what the walk up the parents says.
+TEST(Hierarchy, ActiveInHierarchyFollowsEveryChangeAboveAnObject)
+{
+    Application app;
+    auto walked = [](const GameObject& o) {
+        for (const GameObject* at = &o; at; at = at->parent())
+            if (!at->activeSelf()) return false;
+        return true;
+    };
+    auto& root = CreateGameObject("root");
+    auto& shelf = CreateGameObject("shelf", &root);
+    auto& box = CreateGameObject("box", &shelf);
+    auto& other = CreateGameObject("other");
+    std::vector<GameObject*> all{&root, &shelf, &box, &other};
+    auto check = [&](const char* step) {
+        for (auto* o : all) EXPECT_EQ(o->activeInHierarchy(), walked(*o)) << step << ": " << o->name();
+    };
+
+    const std::vector<std::pair<const char*, std::function<void()>>> steps{
+        {"root off", [&] { root.SetActive(false); }},
+        {"box off under an inactive root", [&] { box.SetActive(false); }},
+        {"root on, box still off", [&] { root.SetActive(true); }},
+        {"box on", [&] { box.SetActive(true); }},
+        {"other off", [&] { other.SetActive(false); }},
+        {"shelf moved under inactive other", [&] { shelf.SetParent(&other); }},
+        {"created under an inactive parent", [&] { all.push_back(&CreateGameObject("late", &box)); }},
+        {"other on", [&] { other.SetActive(true); }},
+        {"shelf off, then back to the root", [&] { shelf.SetActive(false); shelf.SetParent(&root); }},
+        {"copy of an inactive shelf under other", [&] {
+             auto& copy = Instantiate(shelf, &other);
+             all.push_back(&copy);
+             for (auto* c : copy.children()) all.push_back(c);
+         }},
+        {"shelf on, moved to the scene root", [&] { shelf.SetActive(true); shelf.SetParent(nullptr); }},
+    };
+    check("start");
+    for (auto& [name, change] : steps) {
+        change();
+        check(name);
+    }
 }

@@ -124,3 +124,31 @@ TEST(Journal, ALongRunKeepsOnlyTheLatestLinesWhileTheFileGetsThemAll)
     ASSERT_TRUE(journal.Close());
     EXPECT_EQ(ReadLines(dir / "journal.jsonl").size(), 6u);
 }
+
+// Lines are built without a JSON object where the caller has the args as text, and names
+// that need escapes are escaped as a dumped object would have them.
+TEST(Journal, TextArgsAndEscapedNamesWriteTheLinesAnObjectWould)
+{
+    Engine::Application app;
+    auto& journal = app.Journal();
+    journal.Record("Android", "Vibrate", {{"class", "a.b.C"}, {"ms", 50}});
+    journal.RecordText("Android", "Vibrate", R"({"class":"a.b.C","ms":50})");
+    const std::string odd = "say \"hi\"\n\x01 caf\xc3\xa9";
+    journal.Record(odd, odd);
+    auto recent = journal.Recent(3);
+    ASSERT_EQ(recent.size(), 3u);
+    EXPECT_EQ(recent[0]["args"], recent[1]["args"]);
+    EXPECT_EQ(recent[2]["sdk"], odd);
+    EXPECT_EQ(recent[2]["call"], odd);
+    EXPECT_EQ(journal.RecentCalls(2)[0].args, R"({"class":"a.b.C","ms":50})");
+
+    // The kept ring, wrapped and then narrowed, still gives the newest lines oldest first.
+    journal.KeepEntries(3);
+    for (int i = 0; i < 7; ++i) journal.Record("MAX", "trackEvent", {{"n", i}});
+    journal.KeepEntries(2);
+    journal.Record("MAX", "trackEvent", {{"n", 7}});
+    auto kept = journal.Entries();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0]["args"]["n"], 6);
+    EXPECT_EQ(kept[1]["args"]["n"], 7);
+}

@@ -198,3 +198,34 @@ TEST(Triggers, DestroyedCollidersLeaveTheSystem)
     }
     EXPECT_EQ(log.size(), 100u) << "each walker entered the gate once";
 }
+
+// A frame in which no collider moved or changed skips the contact search; anything that
+// does change (a replaced collider, a move) is still seen.
+TEST(Triggers, StillFramesReportNothingUntilSomethingChanges)
+{
+    Contacts journal;
+    Application app;
+    auto& gate = CreateGameObject("gate");
+    AddBox(gate, {2, 2, 2}, true);
+    gate.AddComponent<ContactLog>(&journal);
+    auto& box = CreateGameObject("box");
+    Collider* collider = &AddBox(box, {1, 1, 1}, false);
+
+    app.RunFrames(5);
+    EXPECT_EQ(journal, (Contacts{"gate: Enter box"}));
+
+    // Swapped for a new one in the same place: the old contact ends without an exit and
+    // the new collider's begins.
+    journal.clear();
+    Destroy(collider);
+    app.Step();
+    AddBox(box, {1, 1, 1}, false);
+    app.RunFrames(3);
+    EXPECT_EQ(journal, (Contacts{"gate: Enter box"}));
+
+    journal.clear();
+    box.localPosition = {10, 0, 0};
+    app.RunFrames(3);
+    EXPECT_EQ(journal, (Contacts{"gate: Exit box"}));
+    EXPECT_EQ(PhysicsSystem::Get().ContactCount(), 0u);
+}

@@ -318,14 +318,15 @@ void World::RunStarts()
 {
     // Starts run before the first Update; components started here may enable others.
     for (int pass = 0; pass < 16 && !pendingStart_.empty(); ++pass) {
-        std::vector<Component*> pending;
-        pending.swap(pendingStart_);
-        std::vector<Component*> waiting;
+        // Scratch lists kept across frames: components waiting on an inactive object are
+        // looked at every frame, and that must not allocate.
+        startPass_.swap(pendingStart_);
+        startWaiting_.clear();
         bool ranAny = false;
-        for (auto* c : pending) {
+        for (auto* c : startPass_) {
             if (!c || c->destroyQueued_ || c->started_) continue;
             if (!c->isActiveAndEnabled()) {
-                waiting.push_back(c);
+                startWaiting_.push_back(c);
                 continue;
             }
             c->started_ = true;
@@ -334,7 +335,8 @@ void World::RunStarts()
             JoinTickLists(*c);
             Detail::CallHook(*c, "Start", [&] { c->Start(); });
         }
-        pendingStart_.insert(pendingStart_.begin(), waiting.begin(), waiting.end());
+        startPass_.clear();
+        pendingStart_.insert(pendingStart_.begin(), startWaiting_.begin(), startWaiting_.end());
         if (!ranAny) break;
     }
 }

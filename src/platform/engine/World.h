@@ -107,6 +107,8 @@ private:
     std::vector<Component*> updates_; // started components, in attach order
     std::vector<Component*> guis_; // likewise
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> startPass_;
+    std::vector<Component*> startWaiting_;
     std::vector<std::shared_ptr<Anchor>> destroyQueue_;
     struct DelayedDestroy
     {

@@ -88,6 +88,9 @@ void AdThread::RunFrame(double now, bool backgrounded)
     if (onFrame_) onFrame_(now);
     std::unique_lock lock(mutex_);
     if (stopping_ || (hold_ && backgrounded)) return;
+    // Most frames nothing is due: look before splitting, so they cost no allocation.
+    if (std::none_of(waiting_.begin(), waiting_.end(), [now](const Item& item) { return !(item.due > now); }))
+        return;
     // A plain split: GCC 12's stable_partition buffer trips AddressSanitizer's new/free check.
     std::vector<Item> later;
     std::vector<Item> due;

@@ -25,6 +25,9 @@ struct MainThreadQueue::State
         std::vector<Item> due;
         {
             std::lock_guard lock(mutex);
+            // Most frames nothing is due: look before splitting, so they cost no allocation.
+            if (std::none_of(items.begin(), items.end(), [now](const Item& item) { return !(item.due > now); }))
+                return;
             // A plain split (not std::stable_partition, whose temporary buffer trips the
             // address sanitizer with this standard library).
             std::vector<Item> later;

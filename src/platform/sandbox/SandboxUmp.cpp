@@ -163,6 +163,9 @@ struct SandboxUmp::Core : std::enable_shared_from_this<SandboxUmp::Core>
         for (auto& run : mainWork) run();
         std::unique_lock lock(mutex);
         if (stopping) return;
+        // Most frames nothing is due: look before splitting, so they cost no allocation.
+        if (std::none_of(waiting.begin(), waiting.end(), [now](const Item& item) { return !(item.due > now); }))
+            return;
         // A plain split: GCC 12's stable_partition buffer trips AddressSanitizer's new/free check.
         std::vector<Item> later;
         for (auto& item : waiting) (item.due > now ? later : handed).push_back(std::move(item));

@@ -131,6 +131,24 @@ void Journal::RecordText(std::string_view sdk, std::string_view call, std::strin
     EndLine(sdk, call, argsAt);
 }
 
+void Journal::RecordStrings(std::string_view sdk, std::string_view call,
+                            std::initializer_list<std::pair<std::string_view, std::string_view>> args)
+{
+    std::lock_guard lock(mutex_);
+    const std::size_t argsAt = BeginLine(sdk, call);
+    line_ += '{';
+    bool first = true;
+    for (const auto& [key, value] : args) {
+        if (!first) line_ += ',';
+        first = false;
+        AppendString(key);
+        line_ += ':';
+        AppendString(value);
+    }
+    line_ += '}';
+    EndLine(sdk, call, argsAt);
+}
+
 void Journal::KeepEntries(std::size_t count)
 {
     std::lock_guard lock(mutex_);

@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -42,6 +44,10 @@ public:
     /// The same line, with `argsJson` (one JSON object, as the dump of an ordered_json would
     /// write it) as its args: for callers on a per-frame path, which need build no object.
     void RecordText(std::string_view sdk, std::string_view call, std::string_view argsJson);
+    /// The same line with string-valued args, in the order given, escaped as a dump would:
+    /// for frequent callers (log lines), which then build no object.
+    void RecordStrings(std::string_view sdk, std::string_view call,
+                       std::initializer_list<std::pair<std::string_view, std::string_view>> args);
 
     /// One kept line, split for display without parsing it again.
     struct Call

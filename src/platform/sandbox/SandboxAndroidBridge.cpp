@@ -165,7 +165,10 @@ void SandboxAndroidBridge::DefineBuiltins()
         DefineStatic(std::string(kLoggerClass), method, [this, level, method](Args args) -> Value {
             const std::string& line = StringArg(args, 0, "message");
             WriteDeviceLog(level, line);
-            Journal(method, {{"class", kLoggerClass}, {"message", line}});
+            // Log lines come many times a level: written without building an object.
+            if (Engine::Application::HasCurrent())
+                Engine::Application::Current().Journal().RecordStrings("Android", method,
+                                                                       {{"class", kLoggerClass}, {"message", line}});
             return {};
         });
     };

@@ -152,3 +152,20 @@ TEST(Journal, TextArgsAndEscapedNamesWriteTheLinesAnObjectWould)
     EXPECT_EQ(kept[0]["args"]["n"], 6);
     EXPECT_EQ(kept[1]["args"]["n"], 7);
 }
+
+// String args written without an object give the very text an object's dump gives, for
+// the messages that need escapes or replacement too.
+TEST(Journal, StringArgsWriteTheTextAnObjectWould)
+{
+    Engine::Application app;
+    auto& journal = app.Journal();
+    const std::string messages[] = {"Data Saved.", "", "say \"hi\" \\ there", "line\nnext\t\x01",
+                                    "caf\xc3\xa9", "cut \xc3"};
+    for (const auto& message : messages) {
+        journal.Record("Android", "logMessage", {{"class", "a.b.Logger"}, {"message", message}});
+        journal.RecordStrings("Android", "logMessage", {{"class", "a.b.Logger"}, {"message", message}});
+        auto calls = journal.RecentCalls(2);
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[1].args, calls[0].args) << message;
+    }
+}

@@ -17,15 +17,21 @@ namespace Monetization::Runtime::Utilities {
 class CustomDispatcher : public IDispatcherService, public ITickable
 {
 public:
-    CustomDispatcher();
+    /// How senders and the main thread meet when it goes idle.
+    enum class Barrier
+    {
+        Best,  // the process-wide barrier where the kernel offers one, else fences
+        Fences // a full fence on every send
+    };
+    explicit CustomDispatcher(Barrier barrier = Barrier::Best);
     ~CustomDispatcher() override;
     CustomDispatcher(const CustomDispatcher&) = delete;
     CustomDispatcher& operator=(const CustomDispatcher&) = delete;
 
     /// Any thread. Throws std::bad_alloc when the queue cannot grow.
     void Enqueue(std::function<void()> action) override;
-    /// Main thread. With nothing queued it only reads a flag (from the second such Tick on:
-    /// the first takes one lock-free look): no lock, no allocation.
+    /// Main thread. With nothing queued it only reads a flag (once a few dozen Ticks in a row
+    /// found nothing; until then each takes one lock-free look): no lock, no allocation.
     void Tick() override;
 
 private:
@@ -36,11 +42,19 @@ private:
     bool RunQueued();
     static void Run(std::function<void()>& action) noexcept;
 
+    // Three cache lines: what senders read with every action (the queue's address, then
+    // the flag) never shares a line with what the main thread writes in every pass, or
+    // each pass would take the line away from the senders.
     const std::unique_ptr<Queue> adEventsQueue;
-    // A hint read without any lock: false once an action may be waiting. On a cache line of
-    // its own, so the main thread's read each frame does not share a line with the queue.
+    // Whether the main thread can make the senders pass a barrier (see Enqueue).
+    const bool processBarrier_;
+    // A hint read without any lock: false once an action may be waiting.
     alignas(64) std::atomic<bool> adEventsQueueEmpty{true};
-    bool ticking_ = false;
+    // The main thread's own state.
+    alignas(64) bool ticking_ = false;
+    // Passes in a row that found nothing; at kEmptyPassesBeforeIdle the flag is set.
+    static constexpr int kEmptyPassesBeforeIdle = 64;
+    int emptyPasses_ = 0;
 };
 
 } // namespace Monetization::Runtime::Utilities

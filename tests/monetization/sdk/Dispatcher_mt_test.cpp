@@ -1,3 +1,4 @@
+#include "monetization/sdk/CustomDispatcher.h"
 #include "monetization/sdk/ThreadDispatcher.h"
 #include "platform/engine/Application.h"
 
@@ -85,4 +86,32 @@ TEST(DispatcherThreads, EachActionSentIntoAnIdleDispatcherRuns)
     stop.store(true);
     producer.join();
     EXPECT_TRUE(finished) << "stopped after " << ran.load() << " of " << kRounds << " rounds";
+}
+
+// The same one-at-a-time rounds straight on a dispatcher, for each way the senders and the
+// main thread meet when it goes idle.
+TEST(DispatcherThreads, EachActionSentIntoAnIdleDispatcherRunsWithEitherBarrier)
+{
+    using Monetization::Runtime::Utilities::CustomDispatcher;
+    for (auto barrier : {CustomDispatcher::Barrier::Best, CustomDispatcher::Barrier::Fences}) {
+        Engine::Application app;
+        CustomDispatcher dispatcher(barrier);
+        constexpr int kRounds = 20'000;
+        std::atomic<int> ran{0};
+        std::atomic<bool> stop{false};
+        std::thread producer([&] {
+            for (int i = 0; i < kRounds && !stop.load(); ++i) {
+                dispatcher.Enqueue([&ran] { ran.fetch_add(1, std::memory_order_release); });
+                while (ran.load(std::memory_order_acquire) <= i && !stop.load()) std::this_thread::yield();
+            }
+        });
+        long ticks = 0;
+        for (; ran.load() < kRounds && ticks < 50'000'000; ++ticks) {
+            dispatcher.Tick();
+            if (ticks % 64 == 0) std::this_thread::yield();
+        }
+        stop.store(true);
+        producer.join();
+        EXPECT_EQ(ran.load(), kRounds) << (barrier == CustomDispatcher::Barrier::Best ? "best" : "fences");
+    }
 }

@@ -106,7 +106,8 @@ void SandboxFirebase::LogEvent(std::string_view name, std::span<const Partners::
         std::lock_guard lock(mutex_);
         dropped = !Available() || !collectionEnabled_;
         if (!dropped) {
-            logged_.push_back(args);
+            // Replacing bad UTF-8 as the journal does: a logged event never throws here.
+            logged_.push_back(args.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
             if (logged_.size() > kKeptEvents) logged_.pop_front();
         }
     }
@@ -223,7 +224,10 @@ void SandboxFirebase::SetServerValue(std::string key, std::string text)
 std::vector<nlohmann::ordered_json> SandboxFirebase::LoggedEvents() const
 {
     std::lock_guard lock(mutex_);
-    return {logged_.begin(), logged_.end()};
+    std::vector<nlohmann::ordered_json> events;
+    events.reserve(logged_.size());
+    for (const auto& text : logged_) events.push_back(nlohmann::ordered_json::parse(text));
+    return events;
 }
 
 bool SandboxFirebase::CollectionEnabled() const

@@ -76,9 +76,10 @@ public:
     /// Test steering: the server's value of `key` from the next fetch on.
     void SetServerValue(std::string key, std::string text);
     /// The most recent events that reached Firebase (not dropped), oldest first:
-    /// {"name", "params"}. The journal has them all; a long run keeps only the last ones.
+    /// {"name", "params"}. The journal has them all; a long run keeps only the last ones,
+    /// as text, so that what they hold stays small.
     std::vector<nlohmann::ordered_json> LoggedEvents() const;
-    static constexpr std::size_t kKeptEvents = 4096;
+    static constexpr std::size_t kKeptEvents = 1024;
     bool CollectionEnabled() const;
     std::size_t PendingCompletions() const { return queue_.Pending(); }
 
@@ -90,7 +91,7 @@ private:
     std::mt19937_64 random_;
     std::optional<Partners::FirebaseDependencyStatus> reported_;
     bool collectionEnabled_ = false;
-    std::deque<nlohmann::ordered_json> logged_;
+    std::deque<std::string> logged_;
     std::map<std::string, std::string, std::less<>> defaults_;
     std::map<std::string, std::string, std::less<>> fetched_;
     bool hasFetched_ = false;

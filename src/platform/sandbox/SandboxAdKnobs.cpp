@@ -55,12 +55,17 @@ namespace {
 enum class Range
 {
     Rate,    // a number in [0, 1]
-    Seconds, // a number, zero or more
-    Positive, // a number above zero
-    Money,   // a number, zero or more
+    Seconds, // a number, zero or more, at most kMaxSeconds
+    Positive, // a number above zero, at most kMaxSeconds
+    Money,   // a number, zero or more, at most kMaxEcpm
     Flag,
     Text,
 };
+
+// Far past any real ad, and small enough that a countdown fits an int and AdMob's micros
+// fit 64 bits.
+constexpr double kMaxSeconds = 1e6;
+constexpr double kMaxEcpm = 1e6;
 
 struct NetworkKnob
 {
@@ -143,11 +148,13 @@ std::string Check(const nlohmann::json& value, Range range)
     case Range::Rate:
         return x >= 0 && x <= 1 ? "" : fmt::format("a rate from 0 to 1, found {}", x);
     case Range::Seconds:
-        return x >= 0 ? "" : fmt::format("seconds must be zero or more, found {}", x);
     case Range::Positive:
-        return x > 0 ? "" : fmt::format("seconds must be more than zero, found {}", x);
+        if (range == Range::Seconds ? x < 0 : !(x > 0))
+            return fmt::format("seconds must be {}, found {}", range == Range::Seconds ? "zero or more" : "more than zero", x);
+        return x <= kMaxSeconds ? "" : fmt::format("seconds must be at most {}, found {}", kMaxSeconds, x);
     case Range::Money:
-        return x >= 0 ? "" : fmt::format("an eCPM must be zero or more, found {}", x);
+        if (x < 0) return fmt::format("an eCPM must be zero or more, found {}", x);
+        return x <= kMaxEcpm ? "" : fmt::format("an eCPM must be at most {}, found {}", kMaxEcpm, x);
     default:
         return "";
     }

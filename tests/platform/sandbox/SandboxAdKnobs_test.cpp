@@ -54,6 +54,9 @@ TEST(SandboxAdKnobs, ABadKnobIsNamedWithWhatIsWrong)
         {{{"AdMob", {{"holdCallbacksWhileBackgrounded", 1}}}},
          "AdMob.holdCallbacksWhileBackgrounded: expected true or false, found number 1"},
         {{{"AdMob", {{"rewarded.ecpmMin", 40}}}}, "AdMob.rewarded.ecpmMin: above rewarded.ecpmMax"},
+        // Bounded, so a countdown stays an int and AdMob's micros stay within 64 bits.
+        {{{"MAX", {{"rewarded.duration", 3e9}}}}, "MAX.rewarded.duration: seconds must be at most 1000000, found 3000000000"},
+        {{{"AdMob", {{"banner.ecpmMax", 1e17}}}}, "AdMob.banner.ecpmMax: an eCPM must be at most 1000000, found 1e+17"},
         {{{"Reachability", {{"offlineSpellSeconds", 0}}}},
          "Reachability.offlineSpellSeconds: seconds must be more than zero, found 0"},
     };

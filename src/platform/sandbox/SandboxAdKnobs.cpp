@@ -1,5 +1,7 @@
 #include "platform/sandbox/SandboxAdKnobs.h"
 
+#include "platform/sandbox/SandboxRemoteValues.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -125,6 +127,8 @@ bool Applies(const FormatKnob& knob, AdKind kind)
 
 std::string Shown(const nlohmann::json& value)
 {
+    // Writing a value out recurses once per level: a deeply nested one is named, not shown.
+    if (JsonDepth(value) > kMaxRemoteDepth) return fmt::format("{} nested too deeply to show", value.type_name());
     std::string shown = value.dump();
     if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
     return fmt::format("{} {}", value.type_name(), shown);

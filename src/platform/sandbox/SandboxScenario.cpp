@@ -2,6 +2,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/sandbox/SandboxAdKnobs.h"
+#include "platform/sandbox/SandboxRemoteValues.h"
 
 #include <fmt/format.h>
 
@@ -87,6 +88,8 @@ bool HasKind(const nlohmann::json& value, Kind kind)
 
 std::string Found(const nlohmann::json& value)
 {
+    // Writing a value out recurses once per level: a deeply nested one is named, not shown.
+    if (JsonDepth(value) > kMaxRemoteDepth) return fmt::format("{} nested too deeply to show", value.type_name());
     std::string shown = value.dump();
     if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
     return fmt::format("{} {}", value.type_name(), shown);

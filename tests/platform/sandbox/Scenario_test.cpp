@@ -78,6 +78,21 @@ TEST(Scenario, LoadRejectsBadFilesNamingTheFileAndField)
         EXPECT_FALSE(Sandbox::Scenario::Load(knobs, remote, 1, error)) << c.sandbox;
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.sandbox << " gave: " << error;
     }
+    // A value nested far deeper than anything is named in the message, not written out
+    // (writing it recursed once per level and overflowed the stack).
+    const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+    const std::pair<std::string, std::string> deepFiles[] = {
+        {R"({"UMP": {"geography": )" + deep + "}}", "{}"},
+        {R"({"MAX": {"fillRate": )" + deep + "}}", "{}"},
+        {"{}", deep},
+        {"{}", R"({"Firebase": )" + deep + "}"},
+    };
+    for (const auto& [sandbox, remote] : deepFiles) {
+        TestSupport::TempDir dir;
+        std::string error;
+        EXPECT_FALSE(Sandbox::Scenario::Load(Write(dir, "sandbox.json", sandbox), Write(dir, "remote.json", remote), 1, error));
+        EXPECT_NE(error.find("nested too deeply to show"), std::string::npos) << error.substr(0, 200);
+    }
     std::string error;
     EXPECT_FALSE(Sandbox::Scenario::Load("/nonexistent/sandbox.json", {}, 1, error));
     EXPECT_NE(error.find("/nonexistent/sandbox.json"), std::string::npos) << error;

@@ -47,9 +47,21 @@ void Refuse(std::string_view key, const Partners::FirebaseConfigValue& value, st
                                     Shown(value.text));
 }
 
+/// Like FromServer, for the typed reads: an empty text, which Firebase reads as false or 0,
+/// is refused as `why` says.
+std::optional<Partners::FirebaseConfigValue> TypedFromServer(std::string_view key, std::string_view why)
+{
+    auto value = FromServer(key);
+    if (value && value->text.empty()) {
+        Refuse(key, *value, why);
+        return std::nullopt;
+    }
+    return value;
+}
+
 void ReadBool(std::string_view key, bool& out)
 {
-    const auto value = FromServer(key);
+    const auto value = TypedFromServer(key, "expected true or false");
     if (!value) return;
     try {
         out = value->BooleanValue();
@@ -61,7 +73,7 @@ void ReadBool(std::string_view key, bool& out)
 /// A whole number from `low` to `high`; `offset` is added to what is stored.
 void ReadInt(std::string_view key, std::int64_t low, std::int64_t high, int& out, int offset = 0)
 {
-    const auto value = FromServer(key);
+    const auto value = TypedFromServer(key, "expected a whole number");
     if (!value) return;
     std::int64_t number = 0;
     try {
@@ -75,7 +87,7 @@ void ReadInt(std::string_view key, std::int64_t low, std::int64_t high, int& out
 
 void ReadSpeed(std::string_view key, float& out)
 {
-    const auto value = FromServer(key);
+    const auto value = TypedFromServer(key, "expected a finite number");
     if (!value) return;
     double speed = 0;
     try {
@@ -83,9 +95,11 @@ void ReadSpeed(std::string_view key, float& out)
     } catch (const Partners::FirebaseFormatError&) {
         return Refuse(key, *value, "expected a finite number");
     }
-    if (!(std::isfinite(speed) && speed > 0 && speed < FirebaseRemote::kMaxMoveSpeed))
+    // Checked as the float it is kept as: 1e-300 passes as a double and is 0 as a float.
+    const auto kept = static_cast<float>(speed);
+    if (!(std::isfinite(speed) && kept > 0 && kept < FirebaseRemote::kMaxMoveSpeed))
         return Refuse(key, *value, fmt::format("expected a number above 0 and below {}", FirebaseRemote::kMaxMoveSpeed));
-    out = static_cast<float>(speed);
+    out = kept;
 }
 
 void ReadString(std::string_view key, std::string& out)

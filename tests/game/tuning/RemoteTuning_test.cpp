@@ -354,6 +354,11 @@ TEST(FirebaseRemote, AKeyTheServerLacksOrAValueOutOfRangeKeepsTheTuning)
         {"playerMoveSpeed", "nan", "expected a finite number"},
         {"playerMoveSpeed", "1e300", "expected a number above 0 and below 10"},
         {"playerMoveSpeed", "fast", "expected a finite number"},
+        {"playerMoveSpeed", "", "expected a finite number"},
+        {"playerMoveSpeed", "1e-300", "expected a number above 0 and below 10"}, // 0 as a float
+        {"playerMoveSpeed", "9.9999999999", "expected a number above 0 and below 10"}, // 10 as a float
+        {"Show_Max_Ads", "", "expected true or false"},
+        {"aiWeakLvls", "", "expected a whole number"},
         {"Show_Max_Ads", nullptr, nullptr},
         {"Show_Max_Ads", "maybe", "expected true or false"},
         {"InGameAdsPerLevel", "0", "expected 1 to 1000000000"},

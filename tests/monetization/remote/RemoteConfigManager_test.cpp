@@ -88,10 +88,11 @@ TEST(RemoteConfigManager, FirebaseAnswersItsOwnValuesAndKeysItLacksFallToTheInAp
 
 TEST(RemoteConfigManager, AValueOfAnotherTypeIsLoggedAndNotAnsweredNeverThrown)
 {
-    RemoteApp sdk(RemoteApp::Serving({{"GameConfig", "abc"}, {"Big", "99999999999"}}));
+    RemoteApp sdk(RemoteApp::Serving({{"GameConfig", "abc"}, {"Big", "99999999999"}, {"Switch", ""}}));
     sdk.Start();
     RemoteConfigManager::AddOrUpdateValue("GameConfig", 3);
     RemoteConfigManager::AddOrUpdateValue("Big", 7);
+    RemoteConfigManager::AddOrUpdateValue("Switch", true);
     RemoteConfigManager::AddOrUpdateValue("Boxed", 2); // an int, later read as float
 
     auto config = RemoteConfigManager::GetRemoteValue<int>("GameConfig");
@@ -100,6 +101,9 @@ TEST(RemoteConfigManager, AValueOfAnotherTypeIsLoggedAndNotAnsweredNeverThrown)
     EXPECT_TRUE(sdk.Logged("[Firebase] 1st RemoteValue of key 'GameConfig' failed!"));
     EXPECT_EQ(RemoteConfigManager::GetRemoteValue<int>("Big").Value, 7); // out of int range
     EXPECT_EQ(RemoteConfigManager::GetRemoteValue<std::int64_t>("Big").Value, 99999999999);
+    // An empty text from the server is no false: the switch keeps its default.
+    EXPECT_TRUE(RemoteConfigManager::GetRemoteValue<bool>("Switch").Value);
+    EXPECT_EQ(RemoteConfigManager::GetRemoteValue<std::string>("Switch").Value, "");
 
     auto boxed = RemoteConfigManager::GetRemoteValue<float>("Boxed");
     EXPECT_EQ(boxed.Value, 0.0f);

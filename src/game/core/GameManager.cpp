@@ -69,10 +69,22 @@ void GameManager::LoadLevelPrefabe()
 {
     const auto& record = GameConstants::Instance();
     std::string name;
-    if (record.superLevelNumber != -1) {
+    const bool super = record.superLevelNumber != -1;
+    if (super) {
         name = record.superLevelName;
         Engine::Debug::LogFormat("superLevelIndex -> {}", Controller::levelIndex());
-    } else {
+        // A stored name (from an older content pack, or edited) that names no template
+        // would stop every launch, since only finishing the level clears it: the list's
+        // level is played instead, still as the super level.
+        if (!Engine::Application::Current().Content().Exists("Levels/" + name)) {
+            Engine::Debug::LogWarningFormat("GameData: superLevelName {} names no level template; the level list's "
+                                            "level is played instead",
+                                            nlohmann::json(name).dump(-1, ' ', false,
+                                                                      nlohmann::json::error_handler_t::replace));
+            name.clear();
+        }
+    }
+    if (name.empty()) {
         const int index = Controller::levelIndex();
         if (index >= 0 && index < static_cast<int>(levelPrefabNames.size())) name = levelPrefabNames[index];
     }

@@ -224,3 +224,29 @@ TEST_F(LevelFixture, TheModelGuideOffersAStarButNeverTheLastAndAClaimMarksTheOpt
     EXPECT_EQ(Engine::TimeScale(), 1.0f);
     EXPECT_TRUE(DesignEventSent("MovieGauid_Claimed:LevelNo0"));
 }
+
+// A stored super level that names no template (an older content pack's, or an edited save)
+// plays the list's level as the super level instead of stopping every launch.
+TEST(SavedSuperLevel, ANameOfNoTemplateStillPlaysASuperLevel)
+{
+    for (const char* name : {"Nope", "../Levels/Level_01", ""}) {
+        SCOPED_TRACE(name);
+        Engine::Application app{LevelFixture::Options()};
+        Sandbox::InstallAll();
+        RegisterGameScenes(app.Scenes());
+        nlohmann::json saved{{"superLevelNumber", 3}, {"superLevelName", name}, {"selectedLevel", 4}};
+        app.Store().SetString(SaveDataProgress::kKey, saved.dump());
+        app.Scenes().LoadNow("Gameplay");
+        auto* gm = GameManager::Instance();
+        ASSERT_NE(gm, nullptr);
+        ASSERT_TRUE(app.RunUntil([&] { return gm->player && gm->player->lvl_Player; }, 120));
+        ASSERT_NE(gm->loadedLevelPrefabe, nullptr);
+        EXPECT_TRUE(app.Content().Problems().empty()) << app.Content().Problems().front();
+        EXPECT_EQ(UiManager::Instance()->levelNumber->text, "Super Level");
+        bool warned = false;
+        for (auto& line : app.Logger().Lines())
+            warned |= line.level == Engine::LogLevel::Warning &&
+                      line.text.find("GameData: superLevelName") != std::string::npos;
+        EXPECT_TRUE(warned);
+    }
+}

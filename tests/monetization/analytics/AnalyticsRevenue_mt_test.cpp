@@ -52,13 +52,16 @@ TEST(AnalyticsRevenueThreads, ImpressionsFromCallbackThreadsReachEveryNetworkAnd
     sdk.Settle(2);
 
     constexpr int kTotal = kThreads * kImpressions;
+    // Counted in the journal: the sandbox keeps only its latest events, and the main
+    // thread's "Extras" (one a frame) can push the early impressions out of them.
+    const auto firebaseEvents = sdk.Calls("Firebase", "logEvent");
     int adImpressions = 0;
-    for (const auto& event : sdk.firebase->LoggedEvents()) adImpressions += event["name"] == "ad_impression";
+    for (const auto& event : firebaseEvents) adImpressions += event["name"] == "ad_impression" && !event.contains("dropped");
     EXPECT_EQ(adImpressions, kTotal);
     EXPECT_EQ(sdk.Calls("Adjust", "trackAdRevenue").size(), static_cast<std::size_t>(kTotal));
     EXPECT_EQ(sdk.Calls("AppMetrica", "reportAdRevenue").size(), static_cast<std::size_t>(kTotal));
     int countEvents = 0;
-    for (const auto& event : sdk.firebase->LoggedEvents()) countEvents += event["name"] == "count_ad_impression";
+    for (const auto& event : firebaseEvents) countEvents += event["name"] == "count_ad_impression" && !event.contains("dropped");
     EXPECT_EQ(countEvents, kTotal / 20);
     EXPECT_EQ(sdk.app.Store().GetInt("ImpressionCount", -1), 0);
     EXPECT_GT(paid.load(), 0);

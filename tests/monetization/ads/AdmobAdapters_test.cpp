@@ -90,6 +90,11 @@ TEST(AdmobInterstitial, LoadsAgainWhenAskedAfterAFailedLoadOrShowAndClosesOnce)
 
     auto next = app.Answer("Interstitial");
     unit->ShowInterstitial("level_complete", [&] { ++closed; });
+    // Asked again while it is up (the SDK says it cannot show now): it is not reloaded under itself.
+    next->canShow = false;
+    EXPECT_FALSE(unit->HasInterstitial(true));
+    EXPECT_FALSE(next->destroyed);
+    EXPECT_EQ(app.admob->LoadsOf("Interstitial"), 3u);
     next->paid.Raise({1500, "EUR", Partners::AdmobPrecision::Precise});
     next->closed.Raise();
     next->closed.Raise();
@@ -154,7 +159,13 @@ TEST(AdmobRewarded, ACompletedVideoPaysOnceAndAnEarlyCloseOrAFailedShowPaysNothi
         unit->ShowRewarded("perfect_dress", [&] { ++paid; });
         ASSERT_TRUE(ad->earned) << row.name;
         const Partners::AdmobReward reward{"coins", 1};
-        if (row.fault == Fault::ShowWhileUp) unit->ShowRewarded("rematch", [&] { ++secondPaid; });
+        if (row.fault == Fault::ShowWhileUp) {
+            // As the manager asks before a show; the SDK says its ad on screen cannot show now.
+            ad->canShow = false;
+            EXPECT_FALSE(unit->HasRewarded(true));
+            unit->ShowRewarded("rematch", [&] { ++secondPaid; });
+            EXPECT_FALSE(ad->destroyed) << "the video on screen is not reloaded under itself";
+        }
         switch (row.fault) {
         case Fault::None:
         case Fault::ShowWhileUp:

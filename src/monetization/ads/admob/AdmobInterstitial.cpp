@@ -38,7 +38,8 @@ void AdmobInterstitial::ShowInterstitial(std::string placement, std::function<vo
 
 void AdmobInterstitial::LoadInterstitial()
 {
-    if (IsAdUnitEmpty() || isLoading) return;
+    // Not while the held ad is on screen: destroying it would lose its close for good.
+    if (IsAdUnitEmpty() || isLoading || onAdClosed.IsOpen()) return;
     if (interstitialAd) {
         interstitialAd->Destroy();
         interstitialAd = nullptr;

@@ -45,7 +45,8 @@ void AdmobRewarded::ShowRewarded(std::string placement, std::function<void()> on
 
 void AdmobRewarded::LoadRewarded()
 {
-    if (IsAdUnitEmpty() || isLoading) return;
+    // Not while the held video is on screen: destroying it would lose its reward and close.
+    if (IsAdUnitEmpty() || isLoading || onRewardComplete.IsOpen()) return;
     if (rewardedAd) {
         rewardedAd->Destroy();
         rewardedAd = nullptr;

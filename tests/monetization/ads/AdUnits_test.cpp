@@ -67,7 +67,8 @@ TEST(AdUnitsConfiguration, TheShippedAssetLoadsAndALookupFindsOnlyWhatIsThere)
     AdNetworkInfo::AdUnitIdInfo info;
     ASSERT_TRUE(config.Applovin.TryGetAdUnitInfo(AdFormat::MRec, info));
     EXPECT_EQ(info.AdUnitId, "3f9a61c0d85e27b4");
-    EXPECT_FALSE(config.Applovin.TryGetAdUnitInfo(AdFormat::AppOpen, info));
+    ASSERT_TRUE(config.Admob.TryGetAdUnitInfo(AdFormat::Interstitial, info)) << "the fallback serves full-screen ads too";
+    EXPECT_FALSE(config.Applovin.TryGetAdUnitInfo(AdFormat::CollapsibleBanner, info));
     EXPECT_EQ(info.AdType, AdFormat::Interstitial);
     EXPECT_FALSE(info.AdUnitId.has_value());
 }

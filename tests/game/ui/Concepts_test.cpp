@@ -164,6 +164,13 @@ TEST_F(ConceptFixture, TheSequenceWrapsOnItsShortestArraySoThePanelKeepsShowing)
     ui().EnableConceptUnlockPanel();
     EXPECT_TRUE(ui().conceptUnlockPanel->activeSelf());
 
+    // Saved by a content pack with more concepts: the sequence goes on where it would wrap.
+    record.conceptUnlockIndex = Panel().ConceptCount() + 1;
+    ui().conceptUnlockPanel->SetActive(false);
+    ui().EnableConceptUnlockPanel();
+    EXPECT_TRUE(ui().conceptUnlockPanel->activeSelf());
+    EXPECT_EQ(record.conceptUnlockIndex, 1);
+
     record.conceptUnlockIndex = -1; // a damaged record
     ui().conceptUnlockPanel->SetActive(false);
     ui().EnableConceptUnlockPanel();

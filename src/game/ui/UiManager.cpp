@@ -11,6 +11,7 @@
 #include "game/tuning/MyAdsManager.h"
 #include "game/tuning/RemoteConfigBootstrap.h"
 #include "game/ui/CustomHapticsManager.h"
+#include "game/ui/NewConceptUnlock.h"
 #include "game/ui/RowLayout.h"
 #include "game/ui/UiManagerSupport.h"
 #include "platform/engine/Application.h"
@@ -114,6 +115,17 @@ void UiManager::Init()
     Show(rankingEventBtn, record.isRankingOn);
     isTutorial = record.selectedLevel < 2;
     ShowObjectOf(tutorialBtn, isTutorial);
+    // A saved concept index past the end (a content pack with fewer concepts since) would
+    // keep the concept panel and super levels away for good: it starts over where it wraps.
+    if (const auto* concepts = conceptUnlockPanel ? conceptUnlockPanel->GetComponent<NewConceptUnlock>() : nullptr) {
+        const int count = concepts->ConceptCount();
+        int& index = GameConstants::Instance().conceptUnlockIndex;
+        if (count > 0 && index >= count) {
+            Engine::Debug::LogWarningFormat("GameData: conceptUnlockIndex {} is past the {} concepts; it reads as {}",
+                                            index, count, index % count);
+            index %= count;
+        }
+    }
 }
 
 void UiManager::CompleteLoading()

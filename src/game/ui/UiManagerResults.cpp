@@ -296,14 +296,7 @@ void UiManager::EnableConceptUnlockPanel()
     const auto* concepts =
         conceptUnlockPanel ? conceptUnlockPanel->GetComponent<NewConceptUnlock>() : nullptr;
     const int count = concepts ? concepts->ConceptCount() : 0;
-    int& index = GameConstants::Instance().conceptUnlockIndex;
-    // A saved index past the end (a content pack with fewer concepts since) would keep the
-    // panel away for good: the sequence starts over from where it would have wrapped.
-    if (count > 0 && index >= count) {
-        Engine::Debug::LogWarningFormat("GameData: conceptUnlockIndex {} is past the {} concepts; it reads as {}",
-                                        index, count, index % count);
-        index %= count;
-    }
+    const int index = GameConstants::Instance().conceptUnlockIndex;
     if (index >= 0 && index < count) {
         Show(conceptUnlockPanel, true);
     } else if (auto* gm = GameManager::Instance()) {

@@ -65,8 +65,8 @@ struct BattleEnding : LevelFixture
 TEST_F(BattleEnding, AWonLevelGoesThroughTheFinalMoveTheClaimAndTheLikesToTheNextLevel)
 {
     // No concept left to fill, so the ending leads straight to the next level.
-    GameConstants::Instance().conceptUnlockIndex = 1000;
     BootToStartScreen();
+    GameConstants::Instance().conceptUnlockIndex = 1000; // past the concepts: no concept panel
     WalkToTheEnd([](int) { return 0; });
 
     ASSERT_TRUE(app.RunUntil([&] { return ui().actionSelectionPanel->activeSelf(); }, 60 * 20));
@@ -341,8 +341,8 @@ struct LikesFill : BattleEnding, ::testing::WithParamInterface<LikesCase>
 TEST_P(LikesFill, FillsTheBarInProportionAndCountsTheLikes)
 {
     const LikesCase c = GetParam();
-    GameConstants::Instance().conceptUnlockIndex = 1000;
     BootToStartScreen();
+    GameConstants::Instance().conceptUnlockIndex = 1000; // past the concepts: no concept panel
     gm().likeCounts = c.likes;
     // Where the fight leaves the winner, past the catwalk's triggers.
     player().gameObject().SetPosition(ending().end_dancePosition->position() - Engine::Vec3{0, 0, 2});
@@ -377,8 +377,8 @@ INSTANTIATE_TEST_SUITE_P(BattleEnding, LikesFill,
 TEST_F(BattleEnding, WithTheEndingOffTheClaimGoesStraightToTheNextLevel)
 {
     GameConstants::isEndingOn() = false;
-    GameConstants::Instance().conceptUnlockIndex = 1000;
     BootToStartScreen();
+    GameConstants::Instance().conceptUnlockIndex = 1000; // past the concepts: no concept panel
     gm().likeCounts = 40;
     ShowVictory(22);
     Engine::Ref<Engine::GameObject> camera(&endingCamera());

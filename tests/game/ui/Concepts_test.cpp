@@ -164,13 +164,6 @@ TEST_F(ConceptFixture, TheSequenceWrapsOnItsShortestArraySoThePanelKeepsShowing)
     ui().EnableConceptUnlockPanel();
     EXPECT_TRUE(ui().conceptUnlockPanel->activeSelf());
 
-    // Saved by a content pack with more concepts: the sequence goes on where it would wrap.
-    record.conceptUnlockIndex = Panel().ConceptCount() + 1;
-    ui().conceptUnlockPanel->SetActive(false);
-    ui().EnableConceptUnlockPanel();
-    EXPECT_TRUE(ui().conceptUnlockPanel->activeSelf());
-    EXPECT_EQ(record.conceptUnlockIndex, 1);
-
     record.conceptUnlockIndex = -1; // a damaged record
     ui().conceptUnlockPanel->SetActive(false);
     ui().EnableConceptUnlockPanel();
@@ -256,4 +249,18 @@ TEST(SavedSuperLevel, ANameOfNoTemplateStillPlaysASuperLevel)
                       line.text.find("GameData: superLevelName") != std::string::npos;
         EXPECT_TRUE(warned);
     }
+}
+
+// Saved by a content pack with more concepts: at the next level the sequence goes on where
+// it would have wrapped, instead of the panel and super levels staying away for good.
+TEST_F(ConceptFixture, ASavedIndexPastTheConceptsStartsOver)
+{
+    nlohmann::json saved{{"conceptUnlockIndex", 9}, {"conceptFillAmount", 0.5}};
+    app.Store().SetString(SaveDataProgress::kKey, saved.dump());
+    BootToStartScreen();
+    const int count = Panel().ConceptCount();
+    ASSERT_LT(count, 9);
+    EXPECT_EQ(GameConstants::Instance().conceptUnlockIndex, 9 % count);
+    ui().EnableConceptUnlockPanel();
+    EXPECT_TRUE(ui().conceptUnlockPanel->activeSelf());
 }

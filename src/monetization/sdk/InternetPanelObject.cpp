@@ -184,13 +184,16 @@ void InternetPanelObject::PauseBackground(bool value)
     if (value == paused_) return;
     paused_ = value;
     if (configuration.PauseTimeScale) {
+        auto& clock = Engine::Application::Current().Time();
         if (value) {
-            foundTimeScale_ = Engine::TimeScale();
-            Engine::SetTimeScale(0);
-        } else if (Engine::TimeScale() == 0) {
+            foundTimeScale_ = clock.timeScale();
+            clock.SetTimeScale(0);
+            scaleSetsAtPause_ = clock.timeScaleSets();
+        } else if (clock.timeScaleSets() == scaleSetsAtPause_) {
             // Give back the scale the panel found (a dress selection runs at 0.25, a panel
-            // behind this one holds 0); a scale set by someone else meanwhile stays.
-            Engine::SetTimeScale(foundTimeScale_);
+            // behind this one holds 0). A scale set by someone else meanwhile stays, a 0
+            // too: a panel opened over this one (the exit panel) holds it and gives it back.
+            clock.SetTimeScale(foundTimeScale_);
         }
     }
     if (configuration.MuteAudioListener) {

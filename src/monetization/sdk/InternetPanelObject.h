@@ -4,6 +4,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace Engine {
@@ -47,6 +48,7 @@ private:
     // What the panel found when it paused the game, given back when it goes.
     bool paused_ = false;
     float foundTimeScale_ = 1.0f;
+    std::uint64_t scaleSetsAtPause_ = 0;
     bool foundAudioPaused_ = false;
 };
 

@@ -12,7 +12,11 @@ void Clock::SetMode(Mode mode)
     lastWall_ = std::chrono::steady_clock::now();
 }
 
-void Clock::SetTimeScale(float scale) { timeScale_ = std::max(0.0f, scale); }
+void Clock::SetTimeScale(float scale)
+{
+    timeScale_ = std::max(0.0f, scale);
+    ++timeScaleSets_;
+}
 
 void Clock::Advance()
 {

@@ -31,6 +31,9 @@ public:
 
     float timeScale() const { return timeScale_; }
     void SetTimeScale(float scale);
+    /// How many times the scale has been set, whatever to: lets a pause tell whether anyone
+    /// else set the scale while it held it.
+    std::uint64_t timeScaleSets() const { return timeScaleSets_; }
 
     double time() const { return time_.load(std::memory_order_relaxed); }
     double realtime() const { return realtime_.load(std::memory_order_relaxed); }
@@ -41,6 +44,7 @@ public:
     std::int64_t frameCount() const { return frame_.load(std::memory_order_relaxed); }
 
 private:
+    std::uint64_t timeScaleSets_ = 0;
     Mode mode_;
     double step_;
     float timeScale_ = 1.0f;

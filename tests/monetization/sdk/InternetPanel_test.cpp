@@ -88,14 +88,18 @@ TEST(InternetPanel, GoingOfflineStopsTimeAndAudioAndComingBackGivesBackWhatItFou
 
 TEST(InternetPanel, AScaleSetWhileThePanelWasUpIsKept)
 {
-    PanelApp run;
-    run.Offline(true);
-    ASSERT_TRUE(run.sdk.app.RunUntil([] { return InternetPanelManager::Panel() != nullptr; }, 80));
-    run.sdk.app.Step();
-    Engine::SetTimeScale(1.5f); // the model guide opened behind it
-    run.Offline(false);
-    ASSERT_TRUE(run.sdk.app.RunUntil([] { return Engine::FindFirst<InternetPanelObject>() == nullptr; }, 80));
-    EXPECT_EQ(Engine::TimeScale(), 1.5f);
+    // 1.5: the model guide opened behind it; 0: the exit panel opened over it (the back key
+    // works under it), which holds the pause and gives it back itself.
+    for (float setMeanwhile : {1.5f, 0.0f}) {
+        PanelApp run;
+        run.Offline(true);
+        ASSERT_TRUE(run.sdk.app.RunUntil([] { return InternetPanelManager::Panel() != nullptr; }, 80));
+        run.sdk.app.Step();
+        Engine::SetTimeScale(setMeanwhile);
+        run.Offline(false);
+        ASSERT_TRUE(run.sdk.app.RunUntil([] { return Engine::FindFirst<InternetPanelObject>() == nullptr; }, 80));
+        EXPECT_EQ(Engine::TimeScale(), setMeanwhile);
+    }
 }
 
 TEST(InternetPanel, RetryHidesThePanelOnlyOnceOnline)

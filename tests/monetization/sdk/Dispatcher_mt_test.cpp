@@ -10,6 +10,17 @@
 
 using Monetization::Runtime::Utilities::ThreadDispatcher;
 
+#if defined(__SANITIZE_THREAD__)
+// The lock-free queue's block free list reads a reused block's reference count while its new
+// owner writes the block; a compare-and-swap then rejects the stale read. ThreadSanitizer cannot
+// see that and reports it now and then under load, as the queue's own issue tracker records
+// for its free list. Only that list is exempt: a race in our code still fails the run.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:moodycamel::ConcurrentQueue*::FreeList*\n";
+}
+#endif
+
 // Producers enqueue while the main thread runs frames and drains: every action must run
 // exactly once, on the main thread, and each producer's actions in the order it sent them.
 TEST(DispatcherThreads, AMillionEnqueuesFromSeveralProducersRunOnceEachInProducerOrder)

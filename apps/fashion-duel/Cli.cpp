@@ -7,6 +7,7 @@
 #include <charconv>
 #include <fmt/format.h>
 #include <iostream>
+#include <string>
 
 namespace FashionDuel {
 
@@ -27,10 +28,12 @@ CLI::Option* AddWholeNumberOf(CLI::App& app, const std::string& name, T& value, 
             auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
             if (ec != std::errc() || ptr != text.data() + text.size() || parsed < min || parsed > max)
                 return fmt::format("{} is not in {} to {}", text, min, max);
+            // Handed on as plain digits: the library reads a leading zero as octal ("010" is 8).
+            text = std::to_string(parsed);
             return {};
         },
         fmt::format("{} to {}", min, max));
-    return app.add_option(name, value, description)->type_name("N")->check(range);
+    return app.add_option(name, value, description)->type_name("N")->transform(range);
 }
 
 } // namespace

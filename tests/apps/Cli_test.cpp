@@ -103,4 +103,29 @@ TEST(Cli, ANumberThatDoesNotFitIsBadUsageNamingTheRangeInPlainNumbers)
     auto top = RunCli({"sim", "--levels", "0", "--seed", "18446744073709551615", "--frames", "1",
                        "--data-dir", dir.Path().string()});
     EXPECT_EQ(top.code, 0) << top.err;
+
+    // A leading zero is a decimal digit like any other (the parser would read "010" as 8).
+    auto padded = RunCli({"sim", "--levels", "08", "--seed", "010", "--frames", "2", "--format", "jsonl",
+                          "--data-dir", dir.Path().string()});
+    EXPECT_EQ(padded.code, 0) << padded.err;
+    EXPECT_NE(padded.out.find("\"seed\":10,"), std::string::npos) << padded.out;
+    EXPECT_NE(padded.out.find("\"levels_requested\":8,"), std::string::npos) << padded.out;
+}
+
+// Opening a journal empties its file: pointed at the game's own files, by any path or
+// link, it is refused and the saved game stays.
+TEST(Cli, AJournalOverTheGamesOwnFilesIsRefusedAndTheSaveStays)
+{
+    TestSupport::TempDir dir;
+    const std::string data = dir.Path().string();
+    ASSERT_EQ(RunCli({"sim", "--levels", "1", "--data-dir", data}).code, 0);
+    const auto saved = RunCli({"prefs", "--data-dir", data, "get", "GameData"}).out;
+    std::filesystem::create_symlink(dir.Path() / "prefs.sqlite", dir.Path() / "link.jsonl");
+    for (const std::string& journal : {data + "/prefs.sqlite", data + "/./prefs.sqlite-wal", data + "/device.log",
+                                      data + "/link.jsonl"}) {
+        auto r = RunCli({"sim", "--levels", "1", "--data-dir", data, "--journal", journal});
+        EXPECT_EQ(r.code, 1) << journal;
+        EXPECT_NE(r.err.find("the game's own"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(RunCli({"prefs", "--data-dir", data, "get", "GameData"}).out, saved);
 }

@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <ostream>
 
 namespace FashionDuel {
@@ -45,6 +47,22 @@ bool CheckContentDir(const Engine::ContentPack& content, bool fromOption, std::s
 }
 /// Journal lines kept in memory: the window's overlay shows the last few; the file has them all.
 constexpr std::size_t kKeptJournalLines = 32;
+
+/// The journal would be written over one of the files the game keeps in `dataDir` (the
+/// store, its log and index files, the device log): the same file by any path or link.
+std::optional<std::filesystem::path> DataFileAt(const std::filesystem::path& journal, const std::filesystem::path& dataDir)
+{
+    const std::string store = Engine::SqliteStore::kFileName;
+    for (const std::string& name : {store, store + "-wal", store + "-shm", std::string("device.log")}) {
+        const auto file = dataDir / name;
+        std::error_code sameError, journalError, fileError;
+        if (std::filesystem::equivalent(journal, file, sameError) && !sameError) return file;
+        const auto a = std::filesystem::weakly_canonical(journal, journalError);
+        const auto b = std::filesystem::weakly_canonical(file, fileError);
+        if (!journalError && !fileError && a == b) return file;
+    }
+    return std::nullopt;
+}
 } // namespace
 
 std::unique_ptr<SimSession> SimSession::Start(const SimOptions& options, Engine::Clock::Mode clock, std::string& error)
@@ -54,6 +72,14 @@ std::unique_ptr<SimSession> SimSession::Start(const SimOptions& options, Engine:
     if (!CheckContentDir(content, !options.contentDir.empty(), error)) return nullptr;
     auto dataDir = ResolveDataDir(options.dataDir, error);
     if (!dataDir) return nullptr;
+    // Opening the journal empties its file: never one the game keeps its progress in.
+    if (!options.journal.empty()) {
+        if (auto file = DataFileAt(options.journal, *dataDir)) {
+            error = fmt::format("--journal {}: that is the game's own {}; choose another file",
+                                options.journal.string(), file->string());
+            return nullptr;
+        }
+    }
     auto store = Engine::SqliteStore::Open(*dataDir / Engine::SqliteStore::kFileName, error);
     if (!store) return nullptr;
     auto scenario = Sandbox::Scenario::Load(options.sandboxFile, options.remoteFile, options.seed, error);

@@ -113,13 +113,22 @@ TEST(DispatcherThreads, EachActionSentIntoAnIdleDispatcherRunsWithEitherBarrier)
         std::thread producer([&] {
             for (int i = 0; i < kRounds && !stop.load(); ++i) {
                 dispatcher.Enqueue([&ran] { ran.fetch_add(1, std::memory_order_release); });
-                while (ran.load(std::memory_order_acquire) <= i && !stop.load()) std::this_thread::yield();
+                // Mostly spinning, so that a busy machine does not hand this thread's turn away
+                // at every round.
+                for (int spins = 0; ran.load(std::memory_order_acquire) <= i && !stop.load(); ++spins)
+                    if (spins % 64 == 63) std::this_thread::yield();
             }
         });
-        long ticks = 0;
-        for (; ran.load() < kRounds && ticks < 50'000'000; ++ticks) {
+        // A missed action never runs: the rounds stop. A slow machine only makes them slow, so
+        // the run fails on a long stall, not on a total.
+        constexpr long kStallTicks = 50'000'000;
+        long sinceProgress = 0;
+        for (int seen = 0; seen < kRounds && sinceProgress < kStallTicks;) {
             dispatcher.Tick();
-            if (ticks % 64 == 0) std::this_thread::yield();
+            const int now = ran.load();
+            sinceProgress = now == seen ? sinceProgress + 1 : 0;
+            seen = now;
+            if (sinceProgress % 64 == 63) std::this_thread::yield();
         }
         stop.store(true);
         producer.join();

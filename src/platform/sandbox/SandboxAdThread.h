@@ -11,8 +11,8 @@
 
 namespace Sandbox {
 
-/// The ad sandboxes' own thread, deterministic in virtual time: work posted with a delay
-/// becomes due on the engine's real clock; each frame the main thread hands what is due to
+/// A sandbox SDK's own thread (the ad networks', the consent SDK's), deterministic in virtual
+/// time: work posted with a delay becomes due on the engine's real clock; each frame the main thread hands what is due to
 /// the sandbox thread (in due order, ties in posting order) and waits until it has run, so
 /// a run is the same for a given seed. With events on the main thread the due work runs
 /// on the main thread instead.

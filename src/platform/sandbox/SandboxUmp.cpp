@@ -7,12 +7,12 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Text.h"
+#include "platform/sandbox/SandboxAdThread.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -100,21 +100,9 @@ struct SandboxUmp::Core : std::enable_shared_from_this<SandboxUmp::Core>
     Options options;
     std::thread::id mainThread = std::this_thread::get_id();
 
-    mutable std::mutex mutex;
-    std::condition_variable changed;
-    struct Item
-    {
-        double due;
-        std::uint64_t order;
-        std::function<void()> run;
-    };
-    std::vector<Item> waiting;
-    std::vector<Item> handed; // to the sandbox thread, this frame
-    std::vector<std::function<void()>> onMain; // the sandbox's own main-thread work, next frame
-    bool busy = false;
-    bool stopping = false;
-    std::thread worker;
-    std::uint64_t nextOrder = 0;
+    mutable std::mutex mutex; // the state below; the thread keeps its own queues
+    // Completions run on the sandbox's own thread, deterministic in virtual time.
+    std::shared_ptr<AdThread> thread = AdThread::Create("UMP", nullptr);
     std::mt19937_64 random;
 
     // What the last update found out.
@@ -136,90 +124,10 @@ struct SandboxUmp::Core : std::enable_shared_from_this<SandboxUmp::Core>
         return std::max(0.0, base) + extra(random);
     }
 
-    void Post(double delay, std::function<void()> run)
-    {
-        const double now = Engine::Application::Current().Time().realtime();
-        std::lock_guard lock(mutex);
-        if (stopping) return;
-        waiting.push_back({now + std::max(0.0, delay), nextOrder++, std::move(run)});
-        // Started with the first completion, so a process that never asks for consent runs no thread.
-        if (!worker.joinable()) worker = std::thread([self = shared_from_this()] { self->WorkerLoop(); });
-    }
-
-    void PostMain(std::function<void()> run)
-    {
-        std::lock_guard lock(mutex);
-        if (!stopping) onMain.push_back(std::move(run));
-    }
-
-    /// Main thread, each frame: runs what is due on the sandbox thread and waits for it.
-    void RunDue(double now)
-    {
-        std::vector<std::function<void()>> mainWork;
-        {
-            std::lock_guard lock(mutex);
-            mainWork.swap(onMain);
-        }
-        for (auto& run : mainWork) run();
-        std::unique_lock lock(mutex);
-        if (stopping) return;
-        // Most frames nothing is due: look before splitting, so they cost no allocation.
-        if (std::none_of(waiting.begin(), waiting.end(), [now](const Item& item) { return !(item.due > now); }))
-            return;
-        // A plain split: GCC 12's stable_partition buffer trips AddressSanitizer's new/free check.
-        std::vector<Item> later;
-        for (auto& item : waiting) (item.due > now ? later : handed).push_back(std::move(item));
-        waiting = std::move(later);
-        if (handed.empty()) return;
-        std::sort(handed.begin(), handed.end(), [](const Item& a, const Item& b) {
-            return a.due != b.due ? a.due < b.due : a.order < b.order;
-        });
-        busy = true;
-        changed.notify_all();
-        changed.wait(lock, [this] { return !busy || stopping; });
-    }
-
-    void WorkerLoop()
-    {
-        std::unique_lock lock(mutex);
-        for (;;) {
-            changed.wait(lock, [this] { return stopping || busy; });
-            if (stopping) return;
-            auto batch = std::move(handed);
-            handed.clear();
-            lock.unlock();
-            for (auto& item : batch) {
-                try {
-                    item.run();
-                } catch (const std::exception& e) {
-                    Journal("callbackThrew", {{"what", e.what()}});
-                } catch (...) {
-                    Journal("callbackThrew", {{"what", "an exception of unknown type"}});
-                }
-            }
-            lock.lock();
-            busy = false;
-            changed.notify_all();
-        }
-    }
-
-    void Stop()
-    {
-        {
-            std::lock_guard lock(mutex);
-            stopping = true;
-            waiting.clear();
-            handed.clear();
-            onMain.clear();
-            changed.notify_all();
-        }
-        if (!worker.joinable()) return;
-        // Replaced from one of its own completions: the thread ends after this batch.
-        if (worker.get_id() == std::this_thread::get_id())
-            worker.detach();
-        else
-            worker.join();
-    }
+    // Started with the first completion, so a process that never asks for consent runs no thread.
+    void Post(double delay, std::function<void()> run) { thread->Post(delay, std::move(run)); }
+    void PostMain(std::function<void()> run) { thread->PostMain(std::move(run)); }
+    void Stop() { thread->Stop(); }
 
     UmpConsentStatus Status() const
     {
@@ -373,10 +281,6 @@ SandboxUmp::SandboxUmp(Options options) : core_(std::make_shared<Core>(std::move
     auto& app = Engine::Application::Current();
     // The consent given on an earlier launch lives on in the store, as on a device.
     core_->consentObtained = app.Store().HasKey(std::string(Partners::kIabTcfTcString));
-    std::weak_ptr<Core> weak = core_;
-    app.AddTick(Engine::Application::Phase::Input, [weak, &app] {
-        if (auto core = weak.lock()) core->RunDue(app.Time().realtime() + 1e-9);
-    });
 }
 
 SandboxUmp::~SandboxUmp() { core_->Stop(); }
@@ -622,8 +526,7 @@ std::string_view SandboxUmp::BotAnswerButton() const
 
 std::size_t SandboxUmp::PendingCompletions() const
 {
-    std::lock_guard lock(core_->mutex);
-    return core_->waiting.size() + core_->onMain.size();
+    return core_->thread->Pending();
 }
 
 const SandboxUmp::Options& SandboxUmp::options() const { return core_->options; }

@@ -47,21 +47,9 @@ void Refuse(std::string_view key, const Partners::FirebaseConfigValue& value, st
                                     Shown(value.text));
 }
 
-/// Like FromServer, for the typed reads: an empty text, which Firebase reads as false or 0,
-/// is refused as `why` says.
-std::optional<Partners::FirebaseConfigValue> TypedFromServer(std::string_view key, std::string_view why)
-{
-    auto value = FromServer(key);
-    if (value && value->text.empty()) {
-        Refuse(key, *value, why);
-        return std::nullopt;
-    }
-    return value;
-}
-
 void ReadBool(std::string_view key, bool& out)
 {
-    const auto value = TypedFromServer(key, "expected true or false");
+    const auto value = FromServer(key);
     if (!value) return;
     try {
         out = value->BooleanValue();
@@ -73,7 +61,7 @@ void ReadBool(std::string_view key, bool& out)
 /// A whole number from `low` to `high`; `offset` is added to what is stored.
 void ReadInt(std::string_view key, std::int64_t low, std::int64_t high, int& out, int offset = 0)
 {
-    const auto value = TypedFromServer(key, "expected a whole number");
+    const auto value = FromServer(key);
     if (!value) return;
     std::int64_t number = 0;
     try {
@@ -87,7 +75,7 @@ void ReadInt(std::string_view key, std::int64_t low, std::int64_t high, int& out
 
 void ReadSpeed(std::string_view key, float& out)
 {
-    const auto value = TypedFromServer(key, "expected a finite number");
+    const auto value = FromServer(key);
     if (!value) return;
     double speed = 0;
     try {

@@ -82,9 +82,6 @@ RemoteDefault ZeroOf(RemoteType type)
 /// Firebase's reading of a value as `type`; throws when it does not convert.
 RemoteDefault Read(const Partners::FirebaseConfigValue& value, RemoteType type)
 {
-    // Firebase reads an empty text as false or 0; sent by a server, it is no value of those.
-    if (value.text.empty() && type != RemoteType::String)
-        throw Partners::FirebaseFormatError("an empty value is not a " + std::string(type == RemoteType::Boolean ? "boolean" : "number"));
     switch (type) {
     case RemoteType::Boolean:
         return value.BooleanValue();

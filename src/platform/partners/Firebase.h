@@ -150,7 +150,8 @@ public:
 };
 
 /// A config value as Firebase keeps it: text, read as the type the caller asks for. A key
-/// Firebase does not have reads as the static value: "" (false, 0, 0.0).
+/// Firebase does not have reads as the static value: "" (false, 0, 0.0). An empty text
+/// that a server or a default gave is no boolean or number: it throws like "abc".
 struct FirebaseConfigValue
 {
     std::string text;
@@ -158,7 +159,7 @@ struct FirebaseConfigValue
 
     bool BooleanValue() const
     {
-        if (text.empty()) return false;
+        if (EmptyStatic("boolean")) return false;
         for (std::string_view t : {"1", "true", "t", "yes", "y", "on"})
             if (EqualsNoCase(text, t)) return true;
         for (std::string_view f : {"0", "false", "f", "no", "n", "off"})
@@ -167,7 +168,7 @@ struct FirebaseConfigValue
     }
     std::int64_t LongValue() const
     {
-        if (text.empty()) return 0;
+        if (EmptyStatic("64-bit integer")) return 0;
         std::int64_t value = 0;
         auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (error != std::errc{} || end != text.data() + text.size())
@@ -176,7 +177,7 @@ struct FirebaseConfigValue
     }
     double DoubleValue() const
     {
-        if (text.empty()) return 0;
+        if (EmptyStatic("finite number")) return 0;
         double value = 0;
         auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value))
@@ -186,6 +187,13 @@ struct FirebaseConfigValue
     const std::string& StringValue() const { return text; }
 
 private:
+    /// Whether the text is the static value's empty one; an empty text from elsewhere throws.
+    bool EmptyStatic(std::string_view kind) const
+    {
+        if (!text.empty()) return false;
+        if (source == FirebaseValueSource::StaticValue) return true;
+        throw FirebaseFormatError("'' is not a " + std::string(kind));
+    }
     static bool EqualsNoCase(std::string_view a, std::string_view b)
     {
         if (a.size() != b.size()) return false;

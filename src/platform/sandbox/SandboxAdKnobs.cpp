@@ -125,27 +125,19 @@ bool Applies(const FormatKnob& knob, AdKind kind)
     return IsFullScreen(kind) ? knob.fullScreen : knob.views;
 }
 
-std::string Shown(const nlohmann::json& value)
-{
-    // Writing a value out recurses once per level: a deeply nested one is named, not shown.
-    if (JsonDepth(value) > kMaxRemoteDepth) return fmt::format("{} nested too deeply to show", value.type_name());
-    std::string shown = value.dump();
-    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
-    return fmt::format("{} {}", value.type_name(), shown);
-}
 
 /// Empty when `value` fits `range`, else what is wrong.
 std::string Check(const nlohmann::json& value, Range range)
 {
     switch (range) {
     case Range::Flag:
-        return value.is_boolean() ? "" : fmt::format("expected true or false, found {}", Shown(value));
+        return value.is_boolean() ? "" : fmt::format("expected true or false, found {}", ShownInMessage(value));
     case Range::Text:
-        return value.is_string() ? "" : fmt::format("expected a text, found {}", Shown(value));
+        return value.is_string() ? "" : fmt::format("expected a text, found {}", ShownInMessage(value));
     default:
         break;
     }
-    if (!value.is_number()) return fmt::format("expected a number, found {}", Shown(value));
+    if (!value.is_number()) return fmt::format("expected a number, found {}", ShownInMessage(value));
     const double x = value.get<double>();
     if (!std::isfinite(x)) return "expected a finite number";
     switch (range) {

@@ -60,4 +60,13 @@ std::map<std::string, std::string> RemoteServerValues(const nlohmann::json& sect
     return values;
 }
 
+std::string ShownInMessage(const nlohmann::json& value)
+{
+    // Writing a value out recurses once per level: a deeply nested one is named, not shown.
+    if (JsonDepth(value) > kMaxRemoteDepth) return fmt::format("{} nested too deeply to show", value.type_name());
+    std::string shown = value.dump();
+    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
+    return fmt::format("{} {}", value.type_name(), shown);
+}
+
 } // namespace Sandbox

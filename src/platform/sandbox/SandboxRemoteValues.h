@@ -21,6 +21,10 @@ inline constexpr int kMaxRemoteDepth = 64;
 /// finite, and a document nested deeper than kMaxRemoteDepth; `why` then says what was wrong.
 std::optional<std::string> RemoteValueText(const nlohmann::json& value, std::string& why);
 
+/// A value as an error message quotes it: its type and its text, cut at 40 characters; a
+/// value nested deeper than kMaxRemoteDepth only by its type.
+std::string ShownInMessage(const nlohmann::json& value);
+
 /// The values one server of the `--remote` file sends: its object read key by key. An
 /// entry that cannot be served is left out, with one message naming "<server>.<key>" in
 /// `problems`; a section that is not an object yields nothing and one message.

@@ -86,18 +86,10 @@ bool HasKind(const nlohmann::json& value, Kind kind)
     return false;
 }
 
-std::string Found(const nlohmann::json& value)
-{
-    // Writing a value out recurses once per level: a deeply nested one is named, not shown.
-    if (JsonDepth(value) > kMaxRemoteDepth) return fmt::format("{} nested too deeply to show", value.type_name());
-    std::string shown = value.dump();
-    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
-    return fmt::format("{} {}", value.type_name(), shown);
-}
 
 std::string WrongType(std::string_view partner, std::string_view key, Kind kind, const nlohmann::json& value)
 {
-    return fmt::format("{}.{}: expected {}, found {}", partner, key, KindName(kind), Found(value));
+    return fmt::format("{}.{}: expected {}, found {}", partner, key, KindName(kind), ShownInMessage(value));
 }
 
 const nlohmann::json& EmptyObject()
@@ -152,10 +144,10 @@ Scenario::Scenario(nlohmann::json knobs, nlohmann::json remote, std::uint64_t se
 
 std::string Scenario::Validate(const nlohmann::json& knobs, const nlohmann::json& remote)
 {
-    if (!knobs.is_object()) return fmt::format("expected a JSON object of sections, found {}", Found(knobs));
+    if (!knobs.is_object()) return fmt::format("expected a JSON object of sections, found {}", ShownInMessage(knobs));
     for (const auto& [partner, section] : knobs.items())
         if (!section.is_object())
-            return fmt::format("{}: expected an object of knobs, found {}", partner, Found(section));
+            return fmt::format("{}: expected an object of knobs, found {}", partner, ShownInMessage(section));
     for (const auto& knob : kKnownKnobs) {
         auto section = knobs.find(std::string(knob.partner));
         if (section == knobs.end()) continue;
@@ -176,10 +168,10 @@ std::string Scenario::Validate(const nlohmann::json& knobs, const nlohmann::json
     }
     // The ad sandboxes check their own sections: their format knobs are "<format>.<knob>".
     if (auto problem = ValidateAdKnobs(knobs); !problem.empty()) return problem;
-    if (!remote.is_object()) return fmt::format("expected a JSON object of servers, found {}", Found(remote));
+    if (!remote.is_object()) return fmt::format("expected a JSON object of servers, found {}", ShownInMessage(remote));
     for (const auto& [server, values] : remote.items())
         if (!values.is_object())
-            return fmt::format("{}: expected an object of key to value, found {}", server, Found(values));
+            return fmt::format("{}: expected an object of key to value, found {}", server, ShownInMessage(values));
     return {};
 }
 

@@ -117,6 +117,7 @@ LevelReporter::LevelReporter(Engine::Application& app) : app_(app)
             std::lock_guard lock(box->mutex);
             ++box->pending.impressions[std::string(Monetization::Runtime::Ads::ToString(info.AdFormat))][info.Platform];
             box->pending.revenue[info.Currency.empty() ? "USD" : info.Currency] += info.Revenue;
+            box->filled.store(true, std::memory_order_release);
         });
     subscription_ =
         app_.Scenes().sceneLoaded.Subscribe([this](Engine::Scene& scene, Engine::LoadSceneMode mode) {
@@ -133,17 +134,20 @@ LevelReporter::~LevelReporter()
 
 void LevelReporter::TakeAds(LevelRecord& record)
 {
+    if (!pendingAny_) return;
     record.ads.Add(pending_);
     pending_ = AdTally{};
+    pendingAny_ = false;
 }
 
 void LevelReporter::Observe()
 {
     // What happened this frame joins the level in play, or waits for the next one.
     AdTally frame;
-    {
+    if (inbox_->filled.load(std::memory_order_acquire)) {
         std::lock_guard lock(inbox_->mutex);
-        if (!inbox_->pending.impressions.empty()) std::swap(frame, inbox_->pending);
+        std::swap(frame, inbox_->pending);
+        inbox_->filled.store(false, std::memory_order_relaxed);
     }
     const int rewards = MyAdsManager::RewardsGranted(), duplicates = MyAdsManager::DuplicateRewards();
     frame.rewards = rewards - rewardsSeen_;
@@ -153,6 +157,7 @@ void LevelReporter::Observe()
     if (Sandbox::VisibleAdOverlay()) frame.adSeconds = app_.Time().unscaledDeltaTimeExact();
     if (!frame.impressions.empty() || frame.rewards || frame.duplicateRewards || frame.adSeconds > 0) {
         pending_.Add(frame);
+        pendingAny_ = true;
         total_.Add(frame);
     }
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -86,11 +87,14 @@ private:
     {
         std::mutex mutex;
         AdTally pending;
+        // Set with the first record of a batch, so that most frames look without locking.
+        std::atomic<bool> filled{false};
     };
     // Revenue records come on the ad SDKs' threads; the handler only fills the inbox.
     std::shared_ptr<RevenueInbox> inbox_ = std::make_shared<RevenueInbox>();
     std::uint64_t revenueSubscription_ = 0;
     AdTally pending_;
+    bool pendingAny_ = false;
     AdTally total_;
     int rewardsSeen_ = 0;
     int duplicatesSeen_ = 0;

@@ -20,7 +20,16 @@ std::uint32_t IndexIn(const std::vector<GameObject*>& list, const GameObject* ob
 
 ButtonIndex& ButtonIndex::Get() { return Application::Current().Context<ButtonIndex>(); }
 
-void ButtonIndex::Register(Button& button) { buttons_.Add(button); }
+void ButtonIndex::Enabled(Button& button)
+{
+    std::erase_if(enabled_, [](const Entry& e) { return !e.anchor->target; });
+    enabled_.push_back({button.anchor(), &button});
+}
+
+void ButtonIndex::Disabled(const Button& button)
+{
+    std::erase_if(enabled_, [&](const Entry& e) { return e.button == &button || !e.anchor->target; });
+}
 
 std::size_t ButtonIndex::NodeAbove(const GameObject& parent)
 {
@@ -88,14 +97,17 @@ void ButtonIndex::Collect(std::vector<UiHit::Target>& out)
     keyed_.clear();
     paths_.clear();
     nodes_.clear();
-    buttons_.ForEach([&](Button& button) {
-        if (!button.isActiveAndEnabled() || !button.interactable) return;
+    // The order of the list does not matter: the sort below leaves no ties.
+    for (const Entry& entry : enabled_) {
+        if (!entry.anchor->target) continue;
+        Button& button = *entry.button;
+        if (!button.isActiveAndEnabled() || !button.interactable) continue;
         // Taps reach only what hangs from a scene through active objects none of which is
         // being destroyed, and what every group over it lets be pressed and reached.
         const Node& node = nodes_[Resolve(button.gameObject())];
-        if (!node.reachable || !node.interactable || !node.blocksRaycasts || !node.hasRect) return;
+        if (!node.reachable || !node.interactable || !node.blocksRaycasts || !node.hasRect) continue;
         keyed_.push_back({{&button, node.rect}, button.instanceId(), node.pathBegin, node.pathEnd});
-    });
+    }
     // Draw order is the order of the paths: a parent's is a prefix of its children's.
     std::sort(keyed_.begin(), keyed_.end(), [&](const Keyed& a, const Keyed& b) {
         const auto* pa = paths_.data();

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/engine/ComponentList.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Engine {
@@ -34,13 +35,16 @@ struct UiHit
     static void Targets(std::vector<Target>& out);
 };
 
-/// The buttons that have woken, so that a hit test looks at buttons only, never at the
-/// rest of the scene (inactive level templates, say). Reached through Get().
+/// The buttons that are enabled on active objects, from their OnEnable to their OnDisable,
+/// so that a hit test looks at those only, never at the rest of the scene (inactive level
+/// templates, say) or at hidden panels. Reached through Get().
 class ButtonIndex
 {
 public:
     static ButtonIndex& Get();
-    void Register(Button& button);
+    /// Called by Button from its OnEnable and its OnDisable.
+    void Enabled(Button& button);
+    void Disabled(const Button& button);
 
 private:
     friend struct UiHit;
@@ -71,7 +75,12 @@ private:
     /// The node of `parent`, found in nodes_ or added.
     std::size_t NodeAbove(const GameObject& parent);
 
-    ComponentList<Button> buttons_;
+    struct Entry
+    {
+        std::shared_ptr<Anchor> anchor; // so that a button gone without its OnDisable is skipped
+        Button* button;
+    };
+    std::vector<Entry> enabled_;
     // Kept between calls so that a hit test allocates nothing.
     std::vector<Keyed> keyed_;
     std::vector<std::uint32_t> paths_;

@@ -294,6 +294,10 @@ TEST(UiHit, TargetsFollowTheHierarchyAsItIsNow)
     b.gameObject().SetAsFirstSibling();
     EXPECT_EQ(names(), "b a ") << "sibling order as it is now, not creation order";
     EXPECT_EQ(UiHit::ButtonAt({50, 50}), &a);
+    b.SetEnabled(false);
+    EXPECT_EQ(names(), "a ") << "a disabled button takes no taps";
+    b.SetEnabled(true);
+    EXPECT_EQ(names(), "b a ");
     panel.SetActive(true);
     EXPECT_EQ(UiHit::ButtonAt({50, 50}), &hidden);
     a.gameObject().SetParent(&hidden.gameObject());

@@ -11,6 +11,7 @@
 #include "platform/sandbox/SandboxUmp.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace FashionDuel {
 
@@ -171,7 +172,9 @@ std::optional<Engine::Button*> Bot::StartUpAnswer(Engine::Application& app, cons
 {
     std::string screen;
     Engine::Button* answer = nullptr;
-    auto* ump = dynamic_cast<Sandbox::SandboxUmp*>(&Partners::Get<Partners::IUmp>());
+    // SandboxUmp is final, so its type alone tells; a dynamic_cast every frame costs more.
+    auto& installed = Partners::Get<Partners::IUmp>();
+    auto* ump = typeid(installed) == typeid(Sandbox::SandboxUmp) ? static_cast<Sandbox::SandboxUmp*>(&installed) : nullptr;
     if (const Engine::GameObject* form = ump ? ump->VisibleForm() : nullptr) {
         screen = form->name();
         for (auto* b : live)

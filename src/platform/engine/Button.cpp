@@ -6,7 +6,9 @@
 
 namespace Engine {
 
-void Button::Awake() { ButtonIndex::Get().Register(*this); }
+void Button::OnEnable() { ButtonIndex::Get().Enabled(*this); }
+
+void Button::OnDisable() { ButtonIndex::Get().Disabled(*this); }
 
 bool Button::IsInteractable() const
 {

@@ -30,9 +30,10 @@ public:
     SelectionState state() const;
 
 protected:
-    /// Joins the index that hit tests read (UiHit); a button that never woke cannot be
-    /// tapped, so a subclass that overrides Awake calls this one.
-    void Awake() override;
+    /// Join and leave the index that hit tests read (UiHit): only an enabled button on an
+    /// active object can be tapped, so a subclass that overrides these calls them.
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     double pressedAt_ = -1;

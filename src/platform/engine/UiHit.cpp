@@ -4,8 +4,10 @@
 #include "platform/engine/Button.h"
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/RectTransform.h"
+#include "platform/engine/Screen.h"
 
 #include <algorithm>
+#include <compare>
 
 namespace Engine {
 
@@ -18,46 +20,100 @@ std::uint32_t IndexIn(const std::vector<GameObject*>& list, const GameObject* ob
 
 ButtonIndex& ButtonIndex::Get() { return Application::Current().Context<ButtonIndex>(); }
 
-void ButtonIndex::Register(Button& button) { buttons_.Add(button); }
+void ButtonIndex::Enabled(Button& button)
+{
+    std::erase_if(enabled_, [](const Entry& e) { return !e.anchor->target; });
+    enabled_.push_back({button.anchor(), &button});
+}
+
+void ButtonIndex::Disabled(const Button& button)
+{
+    std::erase_if(enabled_, [&](const Entry& e) { return e.button == &button || !e.anchor->target; });
+}
+
+std::size_t ButtonIndex::NodeAbove(const GameObject& parent)
+{
+    // From the front: a node goes in after those above it, so the shared ones come first.
+    for (std::size_t i = 0; i < nodes_.size(); ++i)
+        if (nodes_[i].object == &parent) return i;
+    return Resolve(parent);
+}
+
+std::size_t ButtonIndex::Resolve(const GameObject& object)
+{
+    // Worked out top-down, so that a rect is the same chain of RectIn as ScreenRect's.
+    const GameObject* parent = object.parent();
+    const std::size_t up = parent ? NodeAbove(*parent) : 0;
+    const std::size_t pathBegin = paths_.size();
+    bool reachable = object.activeSelf() && !object.IsDestroyQueued();
+    bool interactable = true, blocksRaycasts = true, ignoresParents = false;
+    object.ForEachComponent<CanvasGroup>([&](const CanvasGroup& group) {
+        if (!group.isActiveAndEnabled()) return;
+        interactable = interactable && group.interactable;
+        blocksRaycasts = blocksRaycasts && group.blocksRaycasts;
+        ignoresParents = ignoresParents || group.ignoreParentGroups;
+    });
+    Rect above;
+    if (parent) {
+        const Node& p = nodes_[up];
+        reachable = reachable && p.reachable;
+        if (!ignoresParents) {
+            interactable = interactable && p.interactable;
+            blocksRaycasts = blocksRaycasts && p.blocksRaycasts;
+        }
+        above = p.rect;
+        for (std::size_t i = p.pathBegin; i < p.pathEnd; ++i) {
+            const std::uint32_t step = paths_[i];
+            paths_.push_back(step);
+        }
+        paths_.push_back(IndexIn(parent->children(), &object));
+    } else {
+        World& world = CurrentWorld();
+        const auto& scenes = world.Scenes();
+        const Scene* scene = &object.scene();
+        std::uint32_t rank = 0;
+        while (rank < scenes.size() && scenes[rank].get() != scene) ++rank;
+        reachable = reachable && (rank < scenes.size() || scene == &world.PersistentScene());
+        above = Screen::Get().rect();
+        paths_.push_back(rank);
+        paths_.push_back(IndexIn(scene->roots, &object));
+    }
+    const auto* rect = object.GetComponent<RectTransform>();
+    // Filled in place: a node built aside and copied in costs more than the rest of this.
+    Node& node = nodes_.emplace_back();
+    node.object = &object;
+    node.rect = rect ? rect->RectIn(above) : above;
+    node.pathBegin = pathBegin;
+    node.pathEnd = paths_.size();
+    node.hasRect = rect != nullptr;
+    node.reachable = reachable;
+    node.interactable = interactable;
+    node.blocksRaycasts = blocksRaycasts;
+    return nodes_.size() - 1;
+}
 
 void ButtonIndex::Collect(std::vector<UiHit::Target>& out)
 {
-    World& world = CurrentWorld();
-    const auto& scenes = world.Scenes();
     keyed_.clear();
     paths_.clear();
-    buttons_.ForEach([&](Button& button) {
-        if (!button.isActiveAndEnabled() || !button.IsInteractable()) return;
-        const GameObject& object = button.gameObject();
+    nodes_.clear();
+    // The order of the list does not matter: the sort below leaves no ties.
+    for (const Entry& entry : enabled_) {
+        if (!entry.anchor->target) continue;
+        Button& button = *entry.button;
+        if (!button.isActiveAndEnabled() || !button.interactable) continue;
         // Taps reach only what hangs from a scene through active objects none of which is
-        // being destroyed.
-        chain_.clear();
-        for (const GameObject* o = &object; o; o = o->parent()) {
-            if (!o->activeSelf() || o->IsDestroyQueued()) return;
-            chain_.push_back(o);
-        }
-        if (!CanvasGroup::AllowsRaycasts(object)) return;
-        auto* rect = object.GetComponent<RectTransform>();
-        if (!rect) return;
-        const Scene* scene = &chain_.back()->scene();
-        std::uint32_t rank = 0;
-        while (rank < scenes.size() && scenes[rank].get() != scene) ++rank;
-        if (rank == scenes.size() && scene != &world.PersistentScene()) return;
-        const std::size_t begin = paths_.size();
-        paths_.push_back(rank);
-        paths_.push_back(IndexIn(scene->roots, chain_.back()));
-        for (std::size_t i = chain_.size() - 1; i > 0; --i)
-            paths_.push_back(IndexIn(chain_[i]->children(), chain_[i - 1]));
-        keyed_.push_back({{&button, rect->ScreenRect()}, button.instanceId(), begin, paths_.size()});
-    });
+        // being destroyed, and what every group over it lets be pressed and reached.
+        const Node& node = nodes_[Resolve(button.gameObject())];
+        if (!node.reachable || !node.interactable || !node.blocksRaycasts || !node.hasRect) continue;
+        keyed_.push_back({{&button, node.rect}, button.instanceId(), node.pathBegin, node.pathEnd});
+    }
     // Draw order is the order of the paths: a parent's is a prefix of its children's.
     std::sort(keyed_.begin(), keyed_.end(), [&](const Keyed& a, const Keyed& b) {
         const auto* pa = paths_.data();
-        if (std::lexicographical_compare(pa + a.pathBegin, pa + a.pathEnd, pa + b.pathBegin, pa + b.pathEnd))
-            return true;
-        if (std::lexicographical_compare(pa + b.pathBegin, pa + b.pathEnd, pa + a.pathBegin, pa + a.pathEnd))
-            return false;
-        return a.id < b.id;
+        const auto order =
+            std::lexicographical_compare_three_way(pa + a.pathBegin, pa + a.pathEnd, pa + b.pathBegin, pa + b.pathEnd);
+        return order != 0 ? order < 0 : a.id < b.id;
     });
     out.clear();
     for (auto& k : keyed_) out.push_back(k.target);

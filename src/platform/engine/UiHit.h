@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/engine/ComponentList.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Engine {
@@ -34,13 +35,16 @@ struct UiHit
     static void Targets(std::vector<Target>& out);
 };
 
-/// The buttons that have woken, so that a hit test looks at buttons only, never at the
-/// rest of the scene (inactive level templates, say). Reached through Get().
+/// The buttons that are enabled on active objects, from their OnEnable to their OnDisable,
+/// so that a hit test looks at those only, never at the rest of the scene (inactive level
+/// templates, say) or at hidden panels. Reached through Get().
 class ButtonIndex
 {
 public:
     static ButtonIndex& Get();
-    void Register(Button& button);
+    /// Called by Button from its OnEnable and its OnDisable.
+    void Enabled(Button& button);
+    void Disabled(const Button& button);
 
 private:
     friend struct UiHit;
@@ -51,13 +55,36 @@ private:
         std::size_t pathBegin;   // into paths_: scene rank, then the sibling index of each level
         std::size_t pathEnd;
     };
+    /// What one object above a button decides for every button below it. Buttons share
+    /// their panels and canvases, so each object is looked at once per hit test.
+    struct Node
+    {
+        const GameObject* object;
+        Rect rect;              // of the nearest RectTransform at or above it; the screen's if none
+        std::size_t pathBegin;  // into paths_, as Keyed's
+        std::size_t pathEnd;
+        bool hasRect;           // a RectTransform of its own
+        bool reachable;         // hangs from a scene through active objects none of which is being destroyed
+        bool interactable;      // the groups from here up let buttons be pressed
+        bool blocksRaycasts;    // and let taps through
+    };
     void Collect(std::vector<UiHit::Target>& out);
+    /// Adds `object`'s node to nodes_ (and those above it that are not there yet); its index.
+    /// A button's own object is rarely above another button, so it is not looked for first.
+    std::size_t Resolve(const GameObject& object);
+    /// The node of `parent`, found in nodes_ or added.
+    std::size_t NodeAbove(const GameObject& parent);
 
-    ComponentList<Button> buttons_;
+    struct Entry
+    {
+        std::shared_ptr<Anchor> anchor; // so that a button gone without its OnDisable is skipped
+        Button* button;
+    };
+    std::vector<Entry> enabled_;
     // Kept between calls so that a hit test allocates nothing.
     std::vector<Keyed> keyed_;
     std::vector<std::uint32_t> paths_;
-    std::vector<const GameObject*> chain_;
+    std::vector<Node> nodes_;
     std::vector<UiHit::Target> targets_; // ButtonAt's
 };
 

@@ -215,6 +215,50 @@ TEST(UiHit, TheTopMostReachableButtonTakesTheTap)
     EXPECT_EQ(UiHit::ButtonAt({150, 150}), nullptr);
 }
 
+TEST(UiHit, EveryGroupOverAButtonHasItsSay)
+{
+    Application app;
+    auto& canvas = MakeCanvas();
+    auto& outer = canvas.AddComponent<CanvasGroup>();
+    auto& holder = CreateGameObject("holder", &canvas); // no rect: what is below nests in the canvas
+    auto& panel = CreateGameObject("panel", &holder);
+    AddRect(panel, {0, 0.5f}, {1, 1}, {0, 0}, {10, 20}, {});
+    auto& inner = panel.AddComponent<CanvasGroup>();
+    MakeButton("a", panel, {0, 0, 100, 100});
+    MakeButton("b", panel, {100, 0, 100, 100});
+    MakeButton("c", holder, {0, 0, 50, 50});
+    struct Case
+    {
+        const char* what;
+        bool outerInteractable, outerBlocks, innerInteractable, innerIgnoresParents, innerEnabled;
+        const char* expected;
+    } cases[] = {
+        {"all open", true, true, true, false, true, "a b c "},
+        {"the canvas locked", false, true, true, false, true, ""},
+        {"the canvas lets no taps through", true, false, true, false, true, ""},
+        {"the panel ignores the canvas", false, false, true, true, true, "a b "},
+        {"a disabled group ignores nothing", false, true, true, true, false, ""},
+        {"the panel locked", true, true, false, false, true, "c "},
+        {"the panel locked, ignoring the canvas", true, true, false, true, true, "c "},
+    };
+    for (auto c : cases) {
+        outer.interactable = c.outerInteractable;
+        outer.blocksRaycasts = c.outerBlocks;
+        inner.interactable = c.innerInteractable;
+        inner.ignoreParentGroups = c.innerIgnoresParents;
+        inner.SetEnabled(c.innerEnabled);
+        std::vector<UiHit::Target> targets;
+        UiHit::Targets(targets);
+        std::string names;
+        for (auto& t : targets) {
+            names += t.button->gameObject().name() + " ";
+            EXPECT_EQ(t.rect, t.button->GetComponent<RectTransform>()->ScreenRect()) << c.what;
+            EXPECT_TRUE(t.button->IsInteractable()) << c.what;
+        }
+        EXPECT_EQ(names, c.expected) << c.what;
+    }
+}
+
 TEST(UiHit, ATapPressesTheButtonUnderIt)
 {
     Application app;
@@ -250,6 +294,10 @@ TEST(UiHit, TargetsFollowTheHierarchyAsItIsNow)
     b.gameObject().SetAsFirstSibling();
     EXPECT_EQ(names(), "b a ") << "sibling order as it is now, not creation order";
     EXPECT_EQ(UiHit::ButtonAt({50, 50}), &a);
+    b.SetEnabled(false);
+    EXPECT_EQ(names(), "a ") << "a disabled button takes no taps";
+    b.SetEnabled(true);
+    EXPECT_EQ(names(), "b a ");
     panel.SetActive(true);
     EXPECT_EQ(UiHit::ButtonAt({50, 50}), &hidden);
     a.gameObject().SetParent(&hidden.gameObject());

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 namespace Sandbox {
 
@@ -90,6 +91,9 @@ struct AdNetworkSim::Show
     double autoCloseAt = -1;
     bool earned = false;
     bool rewardDeferred = false;
+    // What the countdown text was made from (still counting, whole seconds), so a frame
+    // formats it only when that changes.
+    std::optional<std::pair<bool, int>> countdownShown;
 };
 
 std::shared_ptr<AdNetworkSim> AdNetworkSim::Create(std::string sdk, std::string overlayName, AdNetworkKnobs knobs)
@@ -335,15 +339,19 @@ void AdNetworkSim::OnFrame(double now)
                 state.secondsLeft = std::max(0.0, (show.kind == AdKind::Rewarded ? show.rewardAt : show.closableAt) - now);
             }
             if (show.countdown) {
-                if (show.kind == AdKind::Rewarded)
-                    show.countdown->text = show.earned ? "Reward earned"
-                                                       : fmt::format("Reward in {}", static_cast<int>(std::ceil(
-                                                                                         show.rewardAt - now - 1e-6)));
-                else
-                    show.countdown->text =
-                        now >= show.closableAt
-                            ? ""
-                            : fmt::format("Close in {}", static_cast<int>(std::ceil(show.closableAt - now - 1e-6)));
+                const bool rewarded = show.kind == AdKind::Rewarded;
+                const bool counting = rewarded ? !show.earned : now < show.closableAt;
+                const double until = rewarded ? show.rewardAt : show.closableAt;
+                const int seconds = counting ? static_cast<int>(std::ceil(until - now - 1e-6)) : 0;
+                if (show.countdownShown != std::pair{counting, seconds}) {
+                    show.countdownShown = std::pair{counting, seconds};
+                    if (!counting)
+                        show.countdown->text = rewarded ? "Reward earned" : "";
+                    else if (rewarded)
+                        show.countdown->text = fmt::format("Reward in {}", seconds);
+                    else
+                        show.countdown->text = fmt::format("Close in {}", seconds);
+                }
             }
             if (show.leaveAt >= 0 && now >= show.leaveAt) {
                 Journal("viewerLeft", {{"format", KnobPrefix(show.kind)}});

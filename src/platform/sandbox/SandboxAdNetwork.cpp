@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <thread>
 #include <utility>
 
@@ -363,16 +364,22 @@ void AdNetworkSim::OnFrame(double now)
         }
     }
     std::vector<std::shared_ptr<AdViewSim>> refresh;
-    views_.erase(std::remove_if(views_.begin(), views_.end(), [](const auto& w) { return w.expired(); }),
-                 views_.end());
-    {
+    if (now >= viewsDueAt_.load(std::memory_order_acquire)) {
+        views_.erase(std::remove_if(views_.begin(), views_.end(), [](const auto& w) { return w.expired(); }),
+                     views_.end());
         std::lock_guard lock(mutex);
+        double next = std::numeric_limits<double>::infinity();
         for (const auto& weak : views_) {
             auto view = weak.lock();
             if (view && view->autoRefresh && view->visible && !view->loading && !view->destroyed &&
-                view->loadGeneration > 0 && now >= view->nextRefreshAt)
-                refresh.push_back(view);
+                view->loadGeneration > 0) {
+                if (now >= view->nextRefreshAt)
+                    refresh.push_back(view);
+                else
+                    next = std::min(next, view->nextRefreshAt);
+            }
         }
+        viewsDueAt_.store(next, std::memory_order_relaxed);
     }
     for (const auto& view : refresh) {
         Journal("adViewRefresh", {{"format", KnobPrefix(view->kind)}, {"adUnitId", view->adUnitId}});
@@ -399,6 +406,7 @@ void AdNetworkSim::LoadView(const std::shared_ptr<AdViewSim>& view)
         if (view->destroyed || view->loading) return;
         view->loading = true;
         generation = ++view->loadGeneration;
+        viewsDueAt_ = -std::numeric_limits<double>::infinity();
     }
     const auto outcome = DecideLoad(view->kind, view->alwaysFill);
     const bool leak = Chance(knobs_.callbackAfterDestroyRate);
@@ -421,6 +429,7 @@ void AdNetworkSim::LoadView(const std::shared_ptr<AdViewSim>& view)
             view->loaded = outcome == LoadOutcome::Filled;
             view->paidForCreative = false;
             view->nextRefreshAt = now + refresh;
+            self->viewsDueAt_ = -std::numeric_limits<double>::infinity();
             if (view->loaded && view->visible && !destroyed) pay = view->paidForCreative = true;
         }
         if (destroyed)
@@ -445,6 +454,7 @@ void AdNetworkSim::SetViewVisible(const std::shared_ptr<AdViewSim>& view, bool v
         if (visible && !view->visible && view->nextRefreshAt < now)
             view->nextRefreshAt = now + knobs_[view->kind].refreshSeconds;
         view->visible = visible;
+        viewsDueAt_ = -std::numeric_limits<double>::infinity();
         if (visible && view->loaded && !view->paidForCreative) pay = view->paidForCreative = true;
     }
     if (!pay) return;
@@ -464,6 +474,7 @@ void AdNetworkSim::SetViewAutoRefresh(const std::shared_ptr<AdViewSim>& view, bo
 {
     std::lock_guard lock(mutex);
     view->autoRefresh = on;
+    viewsDueAt_ = -std::numeric_limits<double>::infinity();
 }
 
 void AdNetworkSim::DestroyView(const std::shared_ptr<AdViewSim>& view)
@@ -471,6 +482,7 @@ void AdNetworkSim::DestroyView(const std::shared_ptr<AdViewSim>& view)
     std::lock_guard lock(mutex);
     view->destroyed = true;
     view->visible = false;
+    viewsDueAt_ = -std::numeric_limits<double>::infinity();
 }
 
 AdViewSim AdNetworkSim::ViewState(const std::shared_ptr<AdViewSim>& view) const

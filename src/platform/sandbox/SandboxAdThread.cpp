@@ -12,9 +12,10 @@ std::shared_ptr<AdThread> AdThread::Create(std::string sdk, std::function<void(d
     auto thread = std::make_shared<AdThread>(std::move(sdk));
     thread->onFrame_ = std::move(onFrame);
     auto& app = Engine::Application::Current();
-    std::weak_ptr<AdThread> weak = thread;
-    app.AddTick(Engine::Application::Phase::Input, [weak, &app] {
-        if (auto self = weak.lock()) self->RunFrame(app.Time().realtime() + 1e-9, app.isPaused() || !app.isFocused());
+    // The tick keeps the thread: its owner stops it before letting go, and a stopped
+    // thread's frame returns at once. Holding it strongly spares every frame a weak lock.
+    app.AddTick(Engine::Application::Phase::Input, [thread, &app] {
+        thread->RunFrame(app.Time().realtime() + 1e-9, app.isPaused() || !app.isFocused());
     });
     return thread;
 }

@@ -22,7 +22,8 @@ namespace Sandbox {
 /// work stays queued and is delivered on the first frame back in the foreground.
 ///
 /// Teardown: the owner calls Stop() (the running thread keeps this object alive until
-/// then); it drops what is queued and joins the thread. Work that runs after its owner is
+/// then, the frame tick until the application goes); it drops what is queued and joins
+/// the thread. Work that runs after its owner is
 /// gone must check its owner itself (capture a weak pointer).
 class AdThread : public std::enable_shared_from_this<AdThread>
 {

@@ -141,10 +141,10 @@ SandboxAndroidBridge::SandboxAndroidBridge(Options options) : options_(std::move
     activity_ = NewObject(std::string(kActivityClass));
     ui_ = std::make_shared<UiThread>();
     if (Engine::Application::HasCurrent()) {
-        std::weak_ptr<UiThread> weak = ui_;
-        Engine::Application::Current().AddTick(Engine::Application::Phase::Input, [weak] {
-            if (auto ui = weak.lock()) ui->RunPosted();
-        });
+        // The tick keeps the UI thread: the bridge stops it as it goes, and a stopped one's
+        // frame returns at once. Holding it strongly spares every frame a weak lock.
+        Engine::Application::Current().AddTick(Engine::Application::Phase::Input,
+                                               [ui = ui_] { ui->RunPosted(); });
     }
     DefineBuiltins();
 }

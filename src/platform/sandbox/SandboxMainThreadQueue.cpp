@@ -58,12 +58,12 @@ struct MainThreadQueue::State
 
 MainThreadQueue::MainThreadQueue() : state_(std::make_shared<State>())
 {
-    // The tick holds the state weakly: the queue may go before the application does.
-    std::weak_ptr<State> weak = state_;
+    // The queue may go before the application does: the tick keeps the state, which the
+    // queue empties as it goes, so a frame after that finds nothing due. Holding it
+    // strongly spares every frame a weak pointer's lock.
     auto& app = Engine::Application::Current();
-    app.AddTick(Engine::Application::Phase::Input, [weak, &app] {
-        if (auto state = weak.lock()) state->RunDue(app.Time().realtime() + 1e-9);
-    });
+    app.AddTick(Engine::Application::Phase::Input,
+                [state = state_, &app] { state->RunDue(app.Time().realtime() + 1e-9); });
 }
 
 MainThreadQueue::~MainThreadQueue()

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <thread>
+#include <utility>
 
 namespace Sandbox {
 
@@ -90,6 +92,9 @@ struct AdNetworkSim::Show
     double autoCloseAt = -1;
     bool earned = false;
     bool rewardDeferred = false;
+    // What the countdown text was made from (still counting, whole seconds), so a frame
+    // formats it only when that changes.
+    std::optional<std::pair<bool, int>> countdownShown;
 };
 
 std::shared_ptr<AdNetworkSim> AdNetworkSim::Create(std::string sdk, std::string overlayName, AdNetworkKnobs knobs)
@@ -335,15 +340,19 @@ void AdNetworkSim::OnFrame(double now)
                 state.secondsLeft = std::max(0.0, (show.kind == AdKind::Rewarded ? show.rewardAt : show.closableAt) - now);
             }
             if (show.countdown) {
-                if (show.kind == AdKind::Rewarded)
-                    show.countdown->text = show.earned ? "Reward earned"
-                                                       : fmt::format("Reward in {}", static_cast<int>(std::ceil(
-                                                                                         show.rewardAt - now - 1e-6)));
-                else
-                    show.countdown->text =
-                        now >= show.closableAt
-                            ? ""
-                            : fmt::format("Close in {}", static_cast<int>(std::ceil(show.closableAt - now - 1e-6)));
+                const bool rewarded = show.kind == AdKind::Rewarded;
+                const bool counting = rewarded ? !show.earned : now < show.closableAt;
+                const double until = rewarded ? show.rewardAt : show.closableAt;
+                const int seconds = counting ? static_cast<int>(std::ceil(until - now - 1e-6)) : 0;
+                if (show.countdownShown != std::pair{counting, seconds}) {
+                    show.countdownShown = std::pair{counting, seconds};
+                    if (!counting)
+                        show.countdown->text = rewarded ? "Reward earned" : "";
+                    else if (rewarded)
+                        show.countdown->text = fmt::format("Reward in {}", seconds);
+                    else
+                        show.countdown->text = fmt::format("Close in {}", seconds);
+                }
             }
             if (show.leaveAt >= 0 && now >= show.leaveAt) {
                 Journal("viewerLeft", {{"format", KnobPrefix(show.kind)}});
@@ -355,16 +364,22 @@ void AdNetworkSim::OnFrame(double now)
         }
     }
     std::vector<std::shared_ptr<AdViewSim>> refresh;
-    views_.erase(std::remove_if(views_.begin(), views_.end(), [](const auto& w) { return w.expired(); }),
-                 views_.end());
-    {
+    if (now >= viewsDueAt_.load(std::memory_order_acquire)) {
+        views_.erase(std::remove_if(views_.begin(), views_.end(), [](const auto& w) { return w.expired(); }),
+                     views_.end());
         std::lock_guard lock(mutex);
+        double next = std::numeric_limits<double>::infinity();
         for (const auto& weak : views_) {
             auto view = weak.lock();
             if (view && view->autoRefresh && view->visible && !view->loading && !view->destroyed &&
-                view->loadGeneration > 0 && now >= view->nextRefreshAt)
-                refresh.push_back(view);
+                view->loadGeneration > 0) {
+                if (now >= view->nextRefreshAt)
+                    refresh.push_back(view);
+                else
+                    next = std::min(next, view->nextRefreshAt);
+            }
         }
+        viewsDueAt_.store(next, std::memory_order_relaxed);
     }
     for (const auto& view : refresh) {
         Journal("adViewRefresh", {{"format", KnobPrefix(view->kind)}, {"adUnitId", view->adUnitId}});
@@ -391,6 +406,7 @@ void AdNetworkSim::LoadView(const std::shared_ptr<AdViewSim>& view)
         if (view->destroyed || view->loading) return;
         view->loading = true;
         generation = ++view->loadGeneration;
+        viewsDueAt_ = -std::numeric_limits<double>::infinity();
     }
     const auto outcome = DecideLoad(view->kind, view->alwaysFill);
     const bool leak = Chance(knobs_.callbackAfterDestroyRate);
@@ -413,6 +429,7 @@ void AdNetworkSim::LoadView(const std::shared_ptr<AdViewSim>& view)
             view->loaded = outcome == LoadOutcome::Filled;
             view->paidForCreative = false;
             view->nextRefreshAt = now + refresh;
+            self->viewsDueAt_ = -std::numeric_limits<double>::infinity();
             if (view->loaded && view->visible && !destroyed) pay = view->paidForCreative = true;
         }
         if (destroyed)
@@ -437,6 +454,7 @@ void AdNetworkSim::SetViewVisible(const std::shared_ptr<AdViewSim>& view, bool v
         if (visible && !view->visible && view->nextRefreshAt < now)
             view->nextRefreshAt = now + knobs_[view->kind].refreshSeconds;
         view->visible = visible;
+        viewsDueAt_ = -std::numeric_limits<double>::infinity();
         if (visible && view->loaded && !view->paidForCreative) pay = view->paidForCreative = true;
     }
     if (!pay) return;
@@ -456,6 +474,7 @@ void AdNetworkSim::SetViewAutoRefresh(const std::shared_ptr<AdViewSim>& view, bo
 {
     std::lock_guard lock(mutex);
     view->autoRefresh = on;
+    viewsDueAt_ = -std::numeric_limits<double>::infinity();
 }
 
 void AdNetworkSim::DestroyView(const std::shared_ptr<AdViewSim>& view)
@@ -463,6 +482,7 @@ void AdNetworkSim::DestroyView(const std::shared_ptr<AdViewSim>& view)
     std::lock_guard lock(mutex);
     view->destroyed = true;
     view->visible = false;
+    viewsDueAt_ = -std::numeric_limits<double>::infinity();
 }
 
 AdViewSim AdNetworkSim::ViewState(const std::shared_ptr<AdViewSim>& view) const

@@ -4,6 +4,7 @@
 #include "platform/sandbox/SandboxAdKnobs.h"
 #include "platform/sandbox/SandboxAdThread.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -184,6 +185,9 @@ private:
     std::shared_ptr<AdThread> thread_;
     std::unique_ptr<Show> show_;
     std::vector<std::weak_ptr<AdViewSim>> views_;
+    /// No view can be due for a refresh before this; any change to a view's state (under
+    /// `mutex`) lowers it so the next frame looks again.
+    std::atomic<double> viewsDueAt_ = 0;
     bool stopped_ = false;
     double backgroundUntil_ = -1;
     std::thread::id mainThread_ = std::this_thread::get_id();

@@ -3,6 +3,7 @@
 #include "platform/engine/Application.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Sandbox {
 
@@ -11,14 +12,19 @@ std::shared_ptr<AdThread> AdThread::Create(std::string sdk, std::function<void(d
     auto thread = std::make_shared<AdThread>(std::move(sdk));
     thread->onFrame_ = std::move(onFrame);
     auto& app = Engine::Application::Current();
-    std::weak_ptr<AdThread> weak = thread;
-    app.AddTick(Engine::Application::Phase::Input, [weak, &app] {
-        if (auto self = weak.lock()) self->RunFrame(app.Time().realtime() + 1e-9, app.isPaused() || !app.isFocused());
+    // The tick keeps the thread: its owner stops it before letting go, and a stopped
+    // thread's frame returns at once. Holding it strongly spares every frame a weak lock.
+    app.AddTick(Engine::Application::Phase::Input, [thread, &app] {
+        thread->RunFrame(app.Time().realtime() + 1e-9, app.isPaused() || !app.isFocused());
     });
     return thread;
 }
 
-AdThread::AdThread(std::string sdk) : sdk_(std::move(sdk)) {}
+namespace {
+constexpr double kNever = std::numeric_limits<double>::infinity();
+}
+
+AdThread::AdThread(std::string sdk) : sdk_(std::move(sdk)), earliestDue_(kNever) {}
 
 AdThread::~AdThread() { Stop(); }
 
@@ -27,7 +33,10 @@ void AdThread::Post(double delay, std::function<void()> work)
     const double now = Engine::Application::Current().Time().realtime();
     std::lock_guard lock(mutex_);
     if (stopping_) return;
-    waiting_.push_back({now + std::max(0.0, delay), nextOrder_++, std::move(work)});
+    const double due = now + std::max(0.0, delay);
+    waiting_.push_back({due, nextOrder_++, std::move(work)});
+    if (due < earliestDue_.load(std::memory_order_relaxed))
+        earliestDue_.store(due, std::memory_order_release);
     // Started with the first post, so a process that never asks for ads runs no thread.
     if (!worker_.joinable()) worker_ = std::thread([self = shared_from_this()] { self->WorkerLoop(); });
 }
@@ -35,7 +44,9 @@ void AdThread::Post(double delay, std::function<void()> work)
 void AdThread::PostMain(std::function<void()> work)
 {
     std::lock_guard lock(mutex_);
-    if (!stopping_) onMain_.push_back(std::move(work));
+    if (stopping_) return;
+    onMain_.push_back(std::move(work));
+    mainQueued_.store(true, std::memory_order_release);
 }
 
 void AdThread::SetEventsOnMainThread(bool onMain)
@@ -78,24 +89,36 @@ void AdThread::RunBatch(std::vector<Item>& batch)
 
 void AdThread::RunFrame(double now, bool backgrounded)
 {
-    std::vector<std::function<void()>> mainWork;
-    {
-        std::lock_guard lock(mutex_);
-        if (stopping_) return;
-        mainWork.swap(onMain_);
+    if (stopping_) return;
+    if (mainQueued_.load(std::memory_order_acquire)) {
+        std::vector<std::function<void()>> mainWork;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) return;
+            mainWork.swap(onMain_);
+            mainQueued_.store(false, std::memory_order_relaxed);
+        }
+        for (auto& work : mainWork) work();
     }
-    for (auto& work : mainWork) work();
     if (onFrame_) onFrame_(now);
+    // Most frames nothing is due: they take no lock and cost no allocation.
+    if (stopping_ || earliestDue_.load(std::memory_order_acquire) > now) return;
     std::unique_lock lock(mutex_);
     if (stopping_ || (hold_ && backgrounded)) return;
-    // Most frames nothing is due: look before splitting, so they cost no allocation.
-    if (std::none_of(waiting_.begin(), waiting_.end(), [now](const Item& item) { return !(item.due > now); }))
-        return;
     // A plain split: GCC 12's stable_partition buffer trips AddressSanitizer's new/free check.
     std::vector<Item> later;
     std::vector<Item> due;
-    for (auto& item : waiting_) (item.due > now ? later : due).push_back(std::move(item));
+    double earliest = kNever;
+    for (auto& item : waiting_) {
+        if (item.due > now) {
+            earliest = std::min(earliest, item.due);
+            later.push_back(std::move(item));
+        } else {
+            due.push_back(std::move(item));
+        }
+    }
     waiting_ = std::move(later);
+    earliestDue_.store(earliest, std::memory_order_relaxed);
     if (due.empty()) return;
     std::sort(due.begin(), due.end(),
               [](const Item& a, const Item& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
@@ -135,6 +158,8 @@ void AdThread::Stop()
         waiting_.clear();
         handed_.clear();
         onMain_.clear();
+        mainQueued_ = false;
+        earliestDue_ = kNever;
         changed_.notify_all();
         worker = std::move(worker_);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -21,7 +22,8 @@ namespace Sandbox {
 /// work stays queued and is delivered on the first frame back in the foreground.
 ///
 /// Teardown: the owner calls Stop() (the running thread keeps this object alive until
-/// then); it drops what is queued and joins the thread. Work that runs after its owner is
+/// then, the frame tick until the application goes); it drops what is queued and joins
+/// the thread. Work that runs after its owner is
 /// gone must check its owner itself (capture a weak pointer).
 class AdThread : public std::enable_shared_from_this<AdThread>
 {
@@ -69,9 +71,14 @@ private:
     std::vector<Item> waiting_;
     std::vector<Item> handed_;
     std::vector<std::function<void()>> onMain_;
+    // Written under the mutex, read by each frame without it: most frames nothing is queued
+    // for the main thread and nothing is due. Work handed over posts before the hand-over
+    // ends, so the next frame sees it; a post from another thread is seen by the next frame.
+    std::atomic<bool> mainQueued_ = false;
+    std::atomic<double> earliestDue_; // of waiting_; infinity when it is empty
     std::uint64_t nextOrder_ = 0;
     bool busy_ = false;
-    bool stopping_ = false;
+    std::atomic<bool> stopping_ = false;
     bool eventsOnMain_ = false;
     bool hold_ = false;
     std::thread worker_;

@@ -309,9 +309,11 @@ SandboxAdmob::SandboxAdmob(AdNetworkKnobs knobs)
     std::weak_ptr<State> weakState = state_;
     auto* self = this;
     auto report = [weakSim, weakState, self](bool background) {
-        auto sim = weakSim.lock();
+        // Each frame asks: the unchanged case locks one weak pointer, not both.
         auto state = weakState.lock();
-        if (!sim || !state || state->background == background) return;
+        if (!state || state->background == background) return;
+        auto sim = weakSim.lock();
+        if (!sim) return;
         state->background = background;
         const auto appState = background ? AdmobAppState::Background : AdmobAppState::Foreground;
         sim->thread().Post(0, [weakSim, self, appState] {

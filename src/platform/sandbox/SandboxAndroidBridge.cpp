@@ -2,6 +2,7 @@
 
 #include "platform/engine/Application.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <fmt/format.h>
@@ -41,6 +42,9 @@ struct SandboxAndroidBridge::UiThread : std::enable_shared_from_this<SandboxAndr
     std::condition_variable changed;
     std::vector<std::function<void()>> posted;
     std::vector<std::function<void()>> handed;
+    // Whether `posted` holds anything: written under the mutex, read by each frame without
+    // it. A post from another thread is seen by the next frame.
+    std::atomic<bool> anyPosted = false;
     bool busy = false;
     bool stopping = false;
     std::thread worker;
@@ -50,6 +54,7 @@ struct SandboxAndroidBridge::UiThread : std::enable_shared_from_this<SandboxAndr
         std::lock_guard lock(mutex);
         if (stopping) return;
         posted.push_back(std::move(action));
+        anyPosted.store(true, std::memory_order_release);
         // Started with the first post, so a process that never toasts runs no thread.
         if (!worker.joinable()) worker = std::thread([self = shared_from_this()] { self->Loop(); });
     }
@@ -68,9 +73,12 @@ struct SandboxAndroidBridge::UiThread : std::enable_shared_from_this<SandboxAndr
 
     void RunPosted()
     {
+        // Most frames nothing is posted: they take no lock.
+        if (!anyPosted.load(std::memory_order_acquire)) return;
         std::unique_lock lock(mutex);
         if (stopping || posted.empty() || worker.get_id() == std::this_thread::get_id()) return;
         handed.swap(posted);
+        anyPosted.store(false, std::memory_order_relaxed);
         busy = true;
         changed.notify_all();
         changed.wait(lock, [this] { return !busy || stopping; });
@@ -106,6 +114,7 @@ struct SandboxAndroidBridge::UiThread : std::enable_shared_from_this<SandboxAndr
             std::lock_guard lock(mutex);
             stopping = true;
             posted.clear();
+            anyPosted = false;
             handed.clear();
             changed.notify_all();
         }
@@ -132,10 +141,10 @@ SandboxAndroidBridge::SandboxAndroidBridge(Options options) : options_(std::move
     activity_ = NewObject(std::string(kActivityClass));
     ui_ = std::make_shared<UiThread>();
     if (Engine::Application::HasCurrent()) {
-        std::weak_ptr<UiThread> weak = ui_;
-        Engine::Application::Current().AddTick(Engine::Application::Phase::Input, [weak] {
-            if (auto ui = weak.lock()) ui->RunPosted();
-        });
+        // The tick keeps the UI thread: the bridge stops it as it goes, and a stopped one's
+        // frame returns at once. Holding it strongly spares every frame a weak lock.
+        Engine::Application::Current().AddTick(Engine::Application::Phase::Input,
+                                               [ui = ui_] { ui->RunPosted(); });
     }
     DefineBuiltins();
 }

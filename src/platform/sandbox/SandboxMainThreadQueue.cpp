@@ -3,6 +3,8 @@
 #include "platform/engine/Application.h"
 
 #include <algorithm>
+#include <atomic>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -16,23 +18,35 @@ struct MainThreadQueue::State
         std::uint64_t order;
         std::function<void()> completion;
     };
+    static constexpr double kNever = std::numeric_limits<double>::infinity();
     mutable std::mutex mutex;
     std::vector<Item> items;
     std::uint64_t nextOrder = 0;
+    // The earliest due of `items` (infinity when empty): written under the mutex, read by
+    // each frame without it. A post from another thread is seen by the next frame.
+    std::atomic<double> earliest = kNever;
 
     void RunDue(double now)
     {
+        // Most frames nothing is due: they take no lock and cost no allocation.
+        if (earliest.load(std::memory_order_acquire) > now) return;
         std::vector<Item> due;
         {
             std::lock_guard lock(mutex);
-            // Most frames nothing is due: look before splitting, so they cost no allocation.
-            if (std::none_of(items.begin(), items.end(), [now](const Item& item) { return !(item.due > now); }))
-                return;
             // A plain split (not std::stable_partition, whose temporary buffer trips the
             // address sanitizer with this standard library).
             std::vector<Item> later;
-            for (auto& item : items) (item.due > now ? later : due).push_back(std::move(item));
+            double next = kNever;
+            for (auto& item : items) {
+                if (item.due > now) {
+                    next = std::min(next, item.due);
+                    later.push_back(std::move(item));
+                } else {
+                    due.push_back(std::move(item));
+                }
+            }
             items = std::move(later);
+            earliest.store(next, std::memory_order_relaxed);
         }
         std::sort(due.begin(), due.end(), [](const Item& a, const Item& b) {
             return a.due != b.due ? a.due < b.due : a.order < b.order;
@@ -44,25 +58,29 @@ struct MainThreadQueue::State
 
 MainThreadQueue::MainThreadQueue() : state_(std::make_shared<State>())
 {
-    // The tick holds the state weakly: the queue may go before the application does.
-    std::weak_ptr<State> weak = state_;
+    // The queue may go before the application does: the tick keeps the state, which the
+    // queue empties as it goes, so a frame after that finds nothing due. Holding it
+    // strongly spares every frame a weak pointer's lock.
     auto& app = Engine::Application::Current();
-    app.AddTick(Engine::Application::Phase::Input, [weak, &app] {
-        if (auto state = weak.lock()) state->RunDue(app.Time().realtime() + 1e-9);
-    });
+    app.AddTick(Engine::Application::Phase::Input,
+                [state = state_, &app] { state->RunDue(app.Time().realtime() + 1e-9); });
 }
 
 MainThreadQueue::~MainThreadQueue()
 {
     std::lock_guard lock(state_->mutex);
     state_->items.clear();
+    state_->earliest = State::kNever;
 }
 
 void MainThreadQueue::Post(double delaySeconds, std::function<void()> completion)
 {
     const double now = Engine::Application::Current().Time().realtime();
+    const double due = now + std::max(0.0, delaySeconds);
     std::lock_guard lock(state_->mutex);
-    state_->items.push_back({now + std::max(0.0, delaySeconds), state_->nextOrder++, std::move(completion)});
+    state_->items.push_back({due, state_->nextOrder++, std::move(completion)});
+    if (due < state_->earliest.load(std::memory_order_relaxed))
+        state_->earliest.store(due, std::memory_order_release);
 }
 
 std::size_t MainThreadQueue::Pending() const

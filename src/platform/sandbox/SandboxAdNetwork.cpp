@@ -461,9 +461,11 @@ void AdNetworkSim::SetViewVisible(const std::shared_ptr<AdViewSim>& view, bool v
     const double revenue = Revenue(view->kind);
     std::weak_ptr<AdNetworkSim> weak = weak_from_this();
     thread_->Post(0, [weak, view, revenue] {
-        if (!weak.lock()) return;
+        // Held for the whole check: the mutex is the SDK's, which must outlive the lock.
+        auto self = weak.lock();
+        if (!self) return;
         {
-            std::lock_guard lock(weak.lock()->mutex);
+            std::lock_guard lock(self->mutex);
             if (view->destroyed) return;
         }
         if (view->sink.paid) view->sink.paid(revenue);

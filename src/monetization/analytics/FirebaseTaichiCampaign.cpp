@@ -76,6 +76,8 @@ void FirebaseTaichiCampaign::Report(const Ads::AdRevenueInfo& info)
 
     Engine::Debug::Log("RevenueAds:" + Text(rev));
     auto& store = Engine::Application::Current().Store();
+    // The counters of one impression go in one commit: all of them, or none.
+    Engine::KeyValueStore::Batch batch(store);
     custom_revenue = ParseStoredRevenue(store.GetString(kRevenueKey, "0"));
     currentAccumulatedRevenue = custom_revenue + rev;
     const std::string line = "RevenueAds!:" + Text(currentAccumulatedRevenue) + ":" + Text(max);

@@ -37,6 +37,26 @@ public:
     virtual void Save() = 0;
     /// Every entry, sorted by key.
     virtual std::vector<Entry> Entries() const = 0;
+
+    /// Writes made between BeginBatch() and the matching EndBatch() are committed together
+    /// when the outermost batch ends, all of them or none (each one lost is then reported
+    /// as a failed write); batches nest. For stores that commit each write on its own, a
+    /// batch costs one commit instead of one each. No-ops where writes are not committed.
+    virtual void BeginBatch() {}
+    virtual void EndBatch() {}
+
+    /// A batch for the lifetime of the guard.
+    class Batch
+    {
+    public:
+        explicit Batch(KeyValueStore& store) : store_(store) { store_.BeginBatch(); }
+        ~Batch() { store_.EndBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        KeyValueStore& store_;
+    };
 };
 
 std::string_view ToString(KeyValueStore::Type type);

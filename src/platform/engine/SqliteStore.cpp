@@ -332,7 +332,14 @@ SqliteStore::SqliteStore(std::filesystem::path file, std::unique_ptr<Connection>
     : file_(std::move(file)), db_(std::move(connection))
 {}
 
-SqliteStore::~SqliteStore() = default;
+SqliteStore::~SqliteStore()
+{
+    // A batch left open commits, as its guard would have.
+    if (batchDepth_ > 0) {
+        batchDepth_ = 1;
+        EndBatch();
+    }
+}
 
 void SqliteStore::Fail(Scope scope, std::optional<std::string_view> key, std::string what, const char* reason) const
 {
@@ -356,11 +363,53 @@ void SqliteStore::Succeed(Scope scope, std::optional<std::string_view> key) cons
 
 void SqliteStore::Wrote(int rc, std::string_view key, std::string_view verb)
 {
+    if (batchOpen_) {
+        if (rc == SQLITE_DONE) {
+            // Stored once the batch commits.
+            batched_.push_back({std::string(key), fmt::format("{} \"{}\"", verb, key)});
+            return;
+        }
+        const std::string reason = ErrorOf(db_->db);
+        Fail(Scope::Write, key, fmt::format("{} \"{}\"", verb, key), reason.c_str());
+        // Some errors (a full disk, I/O) roll the whole transaction back: what it held is lost.
+        if (sqlite3_get_autocommit(db_->db)) LoseBatch(reason);
+        return;
+    }
     if (rc == SQLITE_DONE) {
         db_->unsynced = true;
         Succeed(Scope::Write, key);
     } else
         Fail(Scope::Write, key, fmt::format("{} \"{}\"", verb, key));
+}
+
+void SqliteStore::BeginBatch()
+{
+    if (batchDepth_++ > 0) return;
+    // Immediate: the write lock is taken now, so no later write of the batch can meet a
+    // snapshot that another process moved on from.
+    batchOpen_ = Exec(db_->db, "BEGIN IMMEDIATE") == SQLITE_OK;
+}
+
+void SqliteStore::EndBatch()
+{
+    if (batchDepth_ == 0 || --batchDepth_ > 0 || !batchOpen_) return;
+    if (Exec(db_->db, "COMMIT") != SQLITE_OK) {
+        const std::string reason = ErrorOf(db_->db);
+        if (!sqlite3_get_autocommit(db_->db)) Exec(db_->db, "ROLLBACK");
+        LoseBatch(reason);
+        return;
+    }
+    batchOpen_ = false;
+    if (!batched_.empty()) db_->unsynced = true;
+    for (const auto& write : batched_) Succeed(Scope::Write, write.key);
+    batched_.clear();
+}
+
+void SqliteStore::LoseBatch(const std::string& reason)
+{
+    batchOpen_ = false;
+    for (const auto& write : batched_) Fail(Scope::Write, write.key, write.what, reason.c_str());
+    batched_.clear();
 }
 
 bool SqliteStore::HasKey(std::string_view key) const
@@ -453,11 +502,16 @@ void SqliteStore::DeleteKey(std::string_view key)
 void SqliteStore::DeleteAll()
 {
     Use use(db_->removeAll);
-    if (use.Step() == SQLITE_DONE) {
+    const int rc = use.Step();
+    if (batchOpen_ && rc == SQLITE_DONE) {
+        batched_.push_back({std::nullopt, "cannot delete every key"});
+    } else if (rc == SQLITE_DONE) {
         db_->unsynced = true;
         Succeed(Scope::Write);
     } else {
-        Fail(Scope::Write, std::nullopt, "cannot delete every key");
+        const std::string reason = ErrorOf(db_->db);
+        Fail(Scope::Write, std::nullopt, "cannot delete every key", reason.c_str());
+        if (batchOpen_ && sqlite3_get_autocommit(db_->db)) LoseBatch(reason);
     }
 }
 

@@ -52,6 +52,10 @@ public:
     void DeleteAll() override;
     void Save() override;
     std::vector<Entry> Entries() const override;
+    /// One write transaction; when it cannot start (another process holds the write lock
+    /// past the busy timeout), the writes commit one by one as outside a batch.
+    void BeginBatch() override;
+    void EndBatch() override;
 
     const std::filesystem::path& file() const { return file_; }
     /// The reason of the latest failure that still stands; empty once nothing is lost.
@@ -85,6 +89,17 @@ private:
 
     std::filesystem::path file_;
     std::unique_ptr<Connection> db_;
+    // The open batch: its depth, and the writes it holds until its commit (key, what).
+    struct Pending
+    {
+        std::optional<std::string> key;
+        std::string what;
+    };
+    int batchDepth_ = 0;
+    bool batchOpen_ = false;
+    std::vector<Pending> batched_;
+    /// Reports every write the batch held as lost, with SQLite's reason.
+    void LoseBatch(const std::string& reason);
     mutable std::vector<Failure> failures_;
     mutable std::string lastError_;
 };

@@ -6,8 +6,10 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
+#include <csignal>
 #include <sqlite3.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -351,6 +353,63 @@ TEST(SqliteStore, TwoStoresOnOneFileSeeEachOthersWrites)
     EXPECT_EQ(tool->GetInt("VornPrefs_SessionCount"), 3);
     tool->SetInt("UseLogs", 1);
     EXPECT_EQ(game->GetInt("UseLogs"), 1);
+}
+
+TEST(SqliteStore, ABatchCommitsItsWritesTogetherWhenTheOutermostBatchEnds)
+{
+    TestSupport::TempDir dir;
+    auto game = OpenOrFail(dir / SqliteStore::kFileName);
+    auto tool = OpenOrFail(dir / SqliteStore::kFileName);
+    ASSERT_TRUE(game && tool);
+    game->SetString("revenue", "0.5");
+    {
+        KeyValueStore::Batch outer(*game);
+        game->SetString("revenue", "0.75");
+        {
+            KeyValueStore::Batch inner(*game);
+            game->SetInt("count", 2);
+        }
+        EXPECT_EQ(game->GetInt("count"), 2); // the batch reads its own writes
+        EXPECT_EQ(tool->GetString("revenue"), "0.5");
+        EXPECT_FALSE(tool->HasKey("count"));
+    }
+    EXPECT_EQ(tool->GetString("revenue"), "0.75");
+    EXPECT_EQ(tool->GetInt("count"), 2);
+    EXPECT_EQ(game->lastError(), "");
+}
+
+TEST(SqliteStore, ABatchThatCannotCommitReportsEveryWriteItHeldAndStoresNone)
+{
+    Engine::Application app;
+    TestSupport::TempDir dir;
+    auto file = dir / SqliteStore::kFileName;
+    auto store = OpenOrFail(file);
+    ASSERT_TRUE(store);
+    store->SetString("revenue", "0.5");
+    store->BeginBatch();
+    store->SetString("revenue", "0.75");
+    store->SetInt("count", 2);
+    // No file may grow any more: the commit's log write fails as on a full disk.
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit capped{static_cast<rlim_t>(std::filesystem::file_size(file.string() + "-wal")), limit.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &capped), 0);
+    store->EndBatch();
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_NE(store->lastError().find("cannot write \"count\""), std::string::npos) << store->lastError();
+    EXPECT_TRUE(app.Logger().Contains("cannot write \"revenue\""));
+    auto reader = OpenOrFail(file);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->GetString("revenue"), "0.5");
+    EXPECT_FALSE(reader->HasKey("count"));
+
+    // Writing them again stores them and clears the report.
+    store->SetString("revenue", "0.75");
+    store->SetInt("count", 2);
+    EXPECT_EQ(store->lastError(), "");
+    EXPECT_EQ(reader->GetInt("count"), 2);
 }
 
 TEST(SqliteStore, AFailureIsReportedUntilWhatWasNotStoredIsStored)

@@ -105,6 +105,21 @@ TEST(VirtualCamera, LooksAtItsTarget)
     EXPECT_NEAR(cam.gameObject().localEulerAngles.x, 45, kTolerance) << "looking down";
 }
 
+TEST(VirtualCamera, TurnsBackToItsTargetAfterSomethingElseTurnedIt)
+{
+    Application app;
+    MakeBrain();
+    VirtualCamera& cam = MakeVcam("aim", 10, {0, 0, 0});
+    auto& target = CreateGameObject("target");
+    target.localPosition = {10, 0, 10};
+    cam.lookAt = &target;
+    app.Step();
+    cam.gameObject().localEulerAngles = {5, 5, 5};
+    app.Step(); // nothing moved
+    EXPECT_NEAR(cam.gameObject().localEulerAngles.y, 45, kTolerance);
+    EXPECT_NEAR(cam.gameObject().localEulerAngles.z, 0, kTolerance);
+}
+
 TEST(VirtualCamera, SwitchesBlendOverGameTime)
 {
     Application app(TenthSecondFrames());

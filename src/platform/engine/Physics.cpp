@@ -13,14 +13,22 @@ bool Bounds::Intersects(const Bounds& o) const
            o.min.z <= max.z;
 }
 
+namespace {
+// Inlined into the tick, which then writes the box straight into its entry.
+inline Bounds BoxOf(const Collider& c)
+{
+    const GameObject& o = c.gameObject();
+    const Vec3 scale = o.lossyScale();
+    const Vec3 mid = o.position() + c.center * scale;
+    const Vec3 half{std::abs(c.size.x * scale.x) / 2, std::abs(c.size.y * scale.y) / 2,
+                    std::abs(c.size.z * scale.z) / 2};
+    return {mid - half, mid + half};
+}
+} // namespace
+
 Bounds Collider::bounds() const
 {
-    const GameObject& o = gameObject();
-    const Vec3 scale = o.lossyScale();
-    const Vec3 mid = o.position() + center * scale;
-    const Vec3 half{std::abs(size.x * scale.x) / 2, std::abs(size.y * scale.y) / 2,
-                    std::abs(size.z * scale.z) / 2};
-    return {mid - half, mid + half};
+    return BoxOf(*this);
 }
 
 void Collider::Awake()
@@ -80,7 +88,7 @@ void PhysicsSystem::Tick()
         s.collider = c;
         s.id = c->instanceId();
         s.isTrigger = c->isTrigger;
-        s.box = c->bounds();
+        s.box = BoxOf(*c);
     }
     // The same colliders in the same places touch as they did: nothing begins or ends.
     if (seen_ == lastSeen_) return;

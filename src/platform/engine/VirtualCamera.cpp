@@ -58,16 +58,16 @@ void VirtualCamera::UpdatePlacement()
     if (!lookAt) return;
     const Vec3 from = self.position();
     const Vec3 to = lookAt->position();
-    if (Vec3::Distance(from, to) > 0) {
-        // Most frames nothing moved: the angles are those of the last frame, to the bit.
-        const Vec3 d = to - from;
-        if (!lookKnown_ || std::memcmp(&d, &lookDelta_, sizeof d) != 0) {
-            lookDelta_ = d;
-            lookAngles_ = LookAngles(from, to);
-            lookKnown_ = true;
-        }
-        self.localEulerAngles = lookAngles_;
+    // Most frames nothing moved: the distance and the angles depend on the offset alone, and
+    // are those of the last frame, to the bit.
+    const Vec3 d = to - from;
+    if (!lookKnown_ || std::memcmp(&d, &lookDelta_, sizeof d) != 0) {
+        if (!(Vec3::Distance(from, to) > 0)) return;
+        lookDelta_ = d;
+        lookAngles_ = LookAngles(from, to);
+        lookKnown_ = true;
     }
+    self.localEulerAngles = lookAngles_;
 }
 
 // ---- CameraBrain -------------------------------------------------------------------------

@@ -213,7 +213,12 @@ bool Animator::SetController(std::string_view name)
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller)
 {
     controller_ = std::move(controller);
-    if (controller_) Enter(controller_->defaultState);
+    if (controller_) {
+        Enter(controller_->defaultState);
+    } else {
+        stateInfo_ = nullptr;
+        plan_.stale = true;
+    }
 }
 
 bool Animator::GetBool(std::string_view name) const
@@ -252,13 +257,15 @@ void Animator::Play(std::string_view state)
 void Animator::Enter(const std::string& state)
 {
     state_ = state;
+    stateInfo_ = controller_ ? controller_->FindState(state_) : nullptr;
+    plan_.stale = true;
     time_ = 0;
     ++entries_;
 }
 
 float Animator::normalizedTime() const
 {
-    const auto* state = controller_ ? controller_->FindState(state_) : nullptr;
+    const auto* state = stateInfo_;
     if (!state || state->length <= 0) return 0;
     return static_cast<float>(time_ / state->length);
 }
@@ -280,47 +287,95 @@ SubscriptionId Animator::OnAnimationEvent(const Object& owner, std::string name,
         });
 }
 
-bool Animator::Holds(const AnimatorController::Condition& c) const
+bool Animator::Holds(const AnimatorController::Condition& c, const void* value)
 {
     using Kind = AnimatorController::Condition::Kind;
+    // An unset parameter reads as false, 0 or 0.0, as GetBool, GetInteger and GetFloat say.
+    const auto flag = [&] { return value && *static_cast<const bool*>(value); };
+    const auto integer = [&] { return static_cast<float>(value ? *static_cast<const int*>(value) : 0); };
+    const auto real = [&] { return value ? *static_cast<const float*>(value) : 0.0f; };
     switch (c.kind) {
     case Kind::Trigger:
-        return IsTriggerSet(c.parameter);
+        return flag();
     case Kind::Bool:
-        return GetBool(c.parameter) == c.boolValue;
+        return flag() == c.boolValue;
     case Kind::IntEquals:
-        return static_cast<float>(GetInteger(c.parameter)) == c.threshold;
+        return integer() == c.threshold;
     case Kind::IntNotEqual:
-        return static_cast<float>(GetInteger(c.parameter)) != c.threshold;
+        return integer() != c.threshold;
     case Kind::IntGreater:
-        return static_cast<float>(GetInteger(c.parameter)) > c.threshold;
+        return integer() > c.threshold;
     case Kind::IntLess:
-        return static_cast<float>(GetInteger(c.parameter)) < c.threshold;
+        return integer() < c.threshold;
     case Kind::FloatGreater:
-        return GetFloat(c.parameter) > c.threshold;
+        return real() > c.threshold;
     case Kind::FloatLess:
-        return GetFloat(c.parameter) < c.threshold;
+        return real() < c.threshold;
     }
     return false;
+}
+
+const void* Animator::ValueOf(const AnimatorController::Condition& c) const
+{
+    using Kind = AnimatorController::Condition::Kind;
+    const auto find = [&](const auto& map) -> const void* {
+        auto it = map.find(c.parameter);
+        return it == map.end() ? nullptr : &it->second;
+    };
+    switch (c.kind) {
+    case Kind::Trigger:
+        return find(triggers_);
+    case Kind::Bool:
+        return find(bools_);
+    case Kind::IntEquals:
+    case Kind::IntNotEqual:
+    case Kind::IntGreater:
+    case Kind::IntLess:
+        return find(ints_);
+    case Kind::FloatGreater:
+    case Kind::FloatLess:
+        return find(floats_);
+    }
+    return nullptr;
+}
+
+void Animator::MakePlan(std::size_t parameters)
+{
+    plan_.transitions.clear();
+    plan_.values.clear();
+    // Transitions from any state first, then the current state's, each in the order written.
+    for (auto& t : controller_->transitions)
+        if (t.from.empty() && t.to != state_) plan_.transitions.push_back(&t);
+    for (auto& t : controller_->transitions)
+        if (!t.from.empty() && t.from == state_) plan_.transitions.push_back(&t);
+    for (const auto* t : plan_.transitions)
+        for (auto& c : t->conditions) plan_.values.push_back(ValueOf(c));
+    plan_.parameters = parameters;
+    plan_.stale = false;
 }
 
 bool Animator::TryTransition()
 {
     if (!controller_) return false;
+    // The maps only grow, so a new name shows in their sizes.
+    const std::size_t parameters = bools_.size() + triggers_.size() + ints_.size() + floats_.size();
+    if (plan_.stale || plan_.parameters != parameters) MakePlan(parameters);
     const float normalized = normalizedTime();
-    auto tryOne = [&](const AnimatorController::Transition& t) {
-        if (t.exitTime && normalized < *t.exitTime) return false;
-        for (auto& c : t.conditions)
-            if (!Holds(c)) return false;
-        for (auto& c : t.conditions)
+    const void* const* values = plan_.values.data();
+    for (const auto* t : plan_.transitions) {
+        const std::size_t count = t->conditions.size();
+        const void* const* own = values;
+        values += count;
+        if (t->exitTime && normalized < *t->exitTime) continue;
+        bool holds = true;
+        for (std::size_t k = 0; k < count && holds; ++k) holds = Holds(t->conditions[k], own[k]);
+        if (!holds) continue;
+        for (auto& c : t->conditions)
             if (c.kind == AnimatorController::Condition::Kind::Trigger) triggers_[c.parameter] = false;
-        Enter(t.to);
+        // Marks the plan stale: nothing of it is read after this.
+        Enter(t->to);
         return true;
-    };
-    for (auto& t : controller_->transitions)
-        if (t.from.empty() && t.to != state_ && tryOne(t)) return true;
-    for (auto& t : controller_->transitions)
-        if (!t.from.empty() && t.from == state_ && tryOne(t)) return true;
+    }
     return false;
 }
 
@@ -334,7 +389,7 @@ void Animator::Advance(double seconds)
 
 void Animator::FireEvents(double from, double to)
 {
-    const auto* state = controller_ ? controller_->FindState(state_) : nullptr;
+    const auto* state = stateInfo_;
     if (!state || state->events.empty() || to <= from) return;
     const double length = state->length;
     const bool loop = state->loop;

@@ -145,7 +145,10 @@ protected:
 
 private:
     void Enter(const std::string& state);
-    bool Holds(const AnimatorController::Condition& c) const;
+    /// `value`: where the condition's parameter is held, null while it is not set.
+    static bool Holds(const AnimatorController::Condition& c, const void* value);
+    const void* ValueOf(const AnimatorController::Condition& c) const;
+    void MakePlan(std::size_t parameters);
     bool TryTransition();
     void FireEvents(double from, double to);
 
@@ -155,7 +158,28 @@ private:
     std::map<std::string, int, std::less<>> ints_;
     std::map<std::string, float, std::less<>> floats_;
     std::string state_;
+    const AnimatorController::State* stateInfo_ = nullptr; // state_ in controller_, when there is one
     double time_ = 0;
+    // What a frame's transition check walks, worked out again when the state, the controller
+    // or the parameter names change rather than looked up by name every frame: the
+    // transitions that may leave the state, in the order they are tried, and where each of
+    // their conditions' parameters is held (map entries stay put, and none is ever erased).
+    struct Plan
+    {
+        std::vector<const AnimatorController::Transition*> transitions;
+        std::vector<const void*> values; // one per condition of `transitions`, in order
+        std::size_t parameters = 0; // names in the four maps when it was made
+        bool stale = true;
+        Plan() = default;
+        // A copy's parameters live in its own maps: it plans afresh.
+        Plan(const Plan&) {}
+        Plan& operator=(const Plan&)
+        {
+            stale = true;
+            return *this;
+        }
+    };
+    Plan plan_;
     std::uint64_t entries_ = 0; // counts state entries, so a handler's Play stops the old state's events
 };
 

@@ -63,6 +63,7 @@ int Application::AddTick(Phase phase, std::function<void()> tick)
 {
     int id = nextTickId_++;
     ticks_.push_back(std::make_unique<TickEntry>(TickEntry{id, phase, std::move(tick)}));
+    phaseTicks_[static_cast<std::size_t>(phase)].push_back(ticks_.back().get());
     return id;
 }
 
@@ -77,6 +78,7 @@ void Application::RemoveTick(int id)
 void Application::EraseRemovedTicks()
 {
     if (!ticksRemoved_) return;
+    for (auto& list : phaseTicks_) std::erase_if(list, [](const TickEntry* t) { return t->removed; });
     std::erase_if(ticks_, [](const std::unique_ptr<TickEntry>& t) { return t->removed; });
     ticksRemoved_ = false;
 }
@@ -94,10 +96,11 @@ void Application::RunTicks(Phase phase)
         }
     } running(*this);
     // Ticks added while these run wait for the next frame.
-    const std::size_t count = ticks_.size();
+    const auto& list = phaseTicks_[static_cast<std::size_t>(phase)];
+    const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
-        TickEntry& t = *ticks_[i];
-        if (t.phase == phase && !t.removed && t.tick) t.tick();
+        TickEntry& t = *list[i];
+        if (!t.removed && t.tick) t.tick();
     }
 }
 

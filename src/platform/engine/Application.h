@@ -128,6 +128,8 @@ private:
     // Each entry on the heap, so that a tick keeps its place while the list grows under it;
     // a tick removed while ticks run is erased once they are done.
     std::vector<std::unique_ptr<TickEntry>> ticks_;
+    // The same entries by phase, in the order added: a phase walks only its own.
+    std::array<std::vector<TickEntry*>, static_cast<std::size_t>(Phase::EndOfFrame) + 1> phaseTicks_;
     int nextTickId_ = 1;
     int runningTicks_ = 0;
     bool ticksRemoved_ = false;

@@ -30,7 +30,8 @@ void Clock::Advance()
     delta_ = real * timeScale_;
     realtime_.store(realtime_.load(std::memory_order_relaxed) + real, std::memory_order_relaxed);
     time_.store(time_.load(std::memory_order_relaxed) + delta_, std::memory_order_relaxed);
-    frame_.fetch_add(1, std::memory_order_relaxed);
+    // Only Advance writes: a plain store, like the clocks above, needs no locked add.
+    frame_.store(frame_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 } // namespace Engine

@@ -11,13 +11,6 @@
 
 namespace Engine {
 
-Vec3 GameObject::lossyScale() const
-{
-    Vec3 s = localScale;
-    for (auto* p = parent_; p; p = p->parent_) s = s * p->localScale;
-    return s;
-}
-
 Vec3 GameObject::position() const
 {
     return parent_ ? parent_->position() + localPosition * parent_->lossyScale() : localPosition;
@@ -136,10 +129,6 @@ void Component::SetEnabled(bool enabled)
     if (gameObject_) gameObject_->world_->OnEnabledChanged(*this, was);
 }
 
-bool Component::isActiveAndEnabled() const
-{
-    return enabled_ && !destroyQueued_ && gameObject_ && !gameObject_->destroyQueued_ && gameObject_->activeInHierarchy();
-}
 
 RoutineHandle Component::StartRoutine(Routine routine)
 {

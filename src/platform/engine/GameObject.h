@@ -100,6 +100,19 @@ private:
     bool released_ = false; // taken out of the world by the destroy queue
 };
 
+// Asked for every component and collider on every frame: inline.
+inline Vec3 GameObject::lossyScale() const
+{
+    Vec3 s = localScale;
+    for (auto* p = parent_; p; p = p->parent_) s = s * p->localScale;
+    return s;
+}
+
+inline bool Component::isActiveAndEnabled() const
+{
+    return enabled_ && !destroyQueued_ && gameObject_ && !gameObject_->destroyQueued_ && gameObject_->activeInHierarchy();
+}
+
 template <class T, class... Args>
 T& GameObject::AddComponent(Args&&... args)
 {

@@ -13,14 +13,22 @@ bool Bounds::Intersects(const Bounds& o) const
            o.min.z <= max.z;
 }
 
+namespace {
+// Inlined into the tick, which then writes the box straight into its entry.
+inline Bounds BoxOf(const Collider& c)
+{
+    const GameObject& o = c.gameObject();
+    const Vec3 scale = o.lossyScale();
+    const Vec3 mid = o.position() + c.center * scale;
+    const Vec3 half{std::abs(c.size.x * scale.x) / 2, std::abs(c.size.y * scale.y) / 2,
+                    std::abs(c.size.z * scale.z) / 2};
+    return {mid - half, mid + half};
+}
+} // namespace
+
 Bounds Collider::bounds() const
 {
-    const GameObject& o = gameObject();
-    const Vec3 scale = o.lossyScale();
-    const Vec3 mid = o.position() + center * scale;
-    const Vec3 half{std::abs(size.x * scale.x) / 2, std::abs(size.y * scale.y) / 2,
-                    std::abs(size.z * scale.z) / 2};
-    return {mid - half, mid + half};
+    return BoxOf(*this);
 }
 
 void Collider::Awake()
@@ -51,6 +59,17 @@ template <class Hook> void NotifyObject(GameObject& object, Collider& other, Hoo
 }
 } // namespace
 
+bool PhysicsSystem::SameContacts() const
+{
+    if (now_.size() != contacts_.size()) return false;
+    // By anchor: a destroyed collider's address may be reused, its anchor cannot while held here.
+    for (std::size_t i = 0; i < now_.size(); ++i)
+        if (contacts_[i].trigger.get() != now_[i].trigger->anchorIfMade() ||
+            contacts_[i].other.get() != now_[i].other->anchorIfMade())
+            return false;
+    return true;
+}
+
 void PhysicsSystem::Tick()
 {
     live_.clear();
@@ -60,8 +79,17 @@ void PhysicsSystem::Tick()
     // Colliders register when they wake; ids rise with creation, which is the order promised.
     const auto byId = [](const Collider* a, const Collider* b) { return a->instanceId() < b->instanceId(); };
     if (!std::is_sorted(live_.begin(), live_.end(), byId)) std::sort(live_.begin(), live_.end(), byId);
-    seen_.clear();
-    for (auto* c : live_) seen_.push_back({c, c->instanceId(), c->isTrigger, c->bounds()});
+    // Written field by field in place: a built-and-copied entry costs more than the rest of a
+    // quiet frame.
+    seen_.resize(live_.size());
+    for (std::size_t i = 0; i < live_.size(); ++i) {
+        Seen& s = seen_[i];
+        Collider* c = live_[i];
+        s.collider = c;
+        s.id = c->instanceId();
+        s.isTrigger = c->isTrigger;
+        s.box = BoxOf(*c);
+    }
     // The same colliders in the same places touch as they did: nothing begins or ends.
     if (seen_ == lastSeen_) return;
     seen_.swap(lastSeen_);
@@ -78,6 +106,8 @@ void PhysicsSystem::Tick()
                 now_.push_back({trigger.collider, other.collider});
         }
     }
+    // Things moved, but the same pairs touch as before, in the same order: nothing begins or ends.
+    if (SameContacts()) return;
     auto same = [](const Contact& a, const Contact& b) {
         return a.trigger == b.trigger && a.other == b.other;
     };

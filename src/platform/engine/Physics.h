@@ -61,6 +61,7 @@ private:
         Collider* otherCollider;
     };
     void Tick();
+    bool SameContacts() const;
 
     ComponentList<Collider> colliders_;
     std::vector<Contact> contacts_;

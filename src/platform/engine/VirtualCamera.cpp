@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace Engine {
@@ -54,8 +55,19 @@ void VirtualCamera::UpdatePlacement()
 {
     GameObject& self = gameObject();
     if (follow) self.SetPosition(follow->position() + followOffset);
-    if (lookAt && Vec3::Distance(self.position(), lookAt->position()) > 0)
-        self.localEulerAngles = LookAngles(self.position(), lookAt->position());
+    if (!lookAt) return;
+    const Vec3 from = self.position();
+    const Vec3 to = lookAt->position();
+    // Most frames nothing moved: the distance and the angles depend on the offset alone, and
+    // are those of the last frame, to the bit.
+    const Vec3 d = to - from;
+    if (!lookKnown_ || std::memcmp(&d, &lookDelta_, sizeof d) != 0) {
+        if (!(Vec3::Distance(from, to) > 0)) return;
+        lookDelta_ = d;
+        lookAngles_ = LookAngles(from, to);
+        lookKnown_ = true;
+    }
+    self.localEulerAngles = lookAngles_;
 }
 
 // ---- CameraBrain -------------------------------------------------------------------------

@@ -36,6 +36,10 @@ protected:
 
 private:
     std::uint64_t activationOrder_ = 0;
+    // The last facing worked out, for the offset to the target it was worked out from.
+    bool lookKnown_ = false;
+    Vec3 lookDelta_{};
+    Vec3 lookAngles_{};
 };
 
 /// Puts its own object (the real camera) where the live virtual camera is. The live one

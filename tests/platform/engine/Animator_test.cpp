@@ -275,3 +275,22 @@ TEST(Animator, InstantiatedCopiesRunOnTheirOwn)
     EXPECT_EQ(hits, 1);
     EXPECT_EQ(original.currentState(), "Idle");
 }
+
+TEST(Animator, CopiesOfARunningAnimatorReadOnlyTheirOwnParameters)
+{
+    Application app(TenthSecondFrames());
+    Animator& original = MakeAnimator();
+    original.SetBool("catWalk", false);
+    app.Step(); // the original has checked its transitions against its own parameters
+    Animator* copy = Instantiate(original.gameObject()).GetComponent<Animator>();
+    ASSERT_NE(copy, nullptr);
+    copy->SetBool("catWalk", true);
+    app.Step();
+    EXPECT_EQ(copy->currentState(), "Walk");
+    EXPECT_EQ(original.currentState(), "Idle");
+    copy->SetBool("catWalk", false);
+    original.SetBool("catWalk", true);
+    app.Step();
+    EXPECT_EQ(copy->currentState(), "Idle");
+    EXPECT_EQ(original.currentState(), "Walk");
+}

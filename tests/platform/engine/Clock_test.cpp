@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace Engine;
 
 TEST(Clock, VirtualFramesAdvanceBothClocksByTheStepAndGameTimeByTheScale)
@@ -30,6 +33,33 @@ TEST(Clock, WallClockFramesAreCappedSoAStallDoesNotTeleport)
     clock.Advance();
     EXPECT_LE(clock.unscaledDeltaTime(), Clock::kMaximumDelta);
     EXPECT_GE(clock.unscaledDeltaTime(), 0.0f);
+}
+
+TEST(Ticks, RunByPhaseInTheOrderAddedAndAddedOnesWaitForTheirPhasesNextTurn)
+{
+    using Phase = Application::Phase;
+    Application app;
+    std::vector<std::string> ran;
+    int second = 0;
+    bool added = false;
+    app.AddTick(Phase::AfterUpdate, [&] {
+        ran.push_back("after");
+        if (app.Time().frameCount() == 2) app.RemoveTick(second); // later in this pass: stops at once
+    });
+    app.AddTick(Phase::Input, [&] {
+        ran.push_back("input");
+        if (added) return;
+        added = true;
+        app.AddTick(Phase::Input, [&] { ran.push_back("input, added"); }); // its phase ran: next frame
+        app.AddTick(Phase::EndOfFrame, [&] { ran.push_back("end, added"); }); // still ahead: this frame
+    });
+    second = app.AddTick(Phase::AfterUpdate, [&] { ran.push_back("after, second"); });
+    app.AddTick(Phase::BeforeUpdate, [&] { ran.push_back("before"); });
+    app.Step();
+    EXPECT_EQ(ran, (std::vector<std::string>{"input", "before", "after", "after, second", "end, added"}));
+    ran.clear();
+    app.Step();
+    EXPECT_EQ(ran, (std::vector<std::string>{"input", "input, added", "before", "after", "end, added"}));
 }
 
 TEST(Context, ProcessStateIsFreshPerApplication)

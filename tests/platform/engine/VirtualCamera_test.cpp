@@ -105,6 +105,39 @@ TEST(VirtualCamera, LooksAtItsTarget)
     EXPECT_NEAR(cam.gameObject().localEulerAngles.x, 45, kTolerance) << "looking down";
 }
 
+TEST(VirtualCamera, TurnsBackToItsTargetAfterSomethingElseTurnedIt)
+{
+    Application app;
+    MakeBrain();
+    VirtualCamera& cam = MakeVcam("aim", 10, {0, 0, 0});
+    auto& target = CreateGameObject("target");
+    target.localPosition = {10, 0, 10};
+    cam.lookAt = &target;
+    app.Step();
+    cam.gameObject().localEulerAngles = {5, 5, 5};
+    app.Step(); // nothing moved
+    EXPECT_NEAR(cam.gameObject().localEulerAngles.y, 45, kTolerance);
+    EXPECT_NEAR(cam.gameObject().localEulerAngles.z, 0, kTolerance);
+}
+
+TEST(VirtualCamera, KeepsItsFacingWhileOnItsTarget)
+{
+    Application app;
+    MakeBrain();
+    VirtualCamera& cam = MakeVcam("aim", 10, {0, 0, 0});
+    auto& target = CreateGameObject("target");
+    target.localPosition = {10, 0, 10};
+    cam.lookAt = &target;
+    app.Step();
+    target.localPosition = {0, 0, 0};
+    cam.gameObject().localEulerAngles = {0, 90, 0};
+    app.Step();
+    EXPECT_NEAR(cam.gameObject().localEulerAngles.y, 90, kTolerance) << "no direction to face";
+    target.localPosition = {10, 0, 10};
+    app.Step();
+    EXPECT_NEAR(cam.gameObject().localEulerAngles.y, 45, kTolerance);
+}
+
 TEST(VirtualCamera, SwitchesBlendOverGameTime)
 {
     Application app(TenthSecondFrames());

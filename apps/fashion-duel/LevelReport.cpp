@@ -59,21 +59,28 @@ nlohmann::ordered_json AdTally::ToJson() const
 namespace {
 // The reporter reads every frame; assigning into the strings already there reuses their
 // storage, so a frame of a level allocates nothing here.
-void Read(const Controller* c, LevelRecord::Side& side)
+// A garment's name is copied only when another garment, or a renamed one, is in its slot.
+void Read(const Controller* c, LevelRecord::Side& side, std::vector<LevelReporter::Copied>& copied)
 {
     if (!c) {
         side.name.clear();
         side.garments.clear();
+        copied.clear();
         side.total = 0;
         return;
     }
     if (c->nameText) side.name = c->nameText->text;
     else side.name.clear();
     side.garments.resize(c->currentDress.size());
+    copied.resize(c->currentDress.size());
     for (std::size_t i = 0; i < c->currentDress.size(); ++i) {
-        const auto& g = c->currentDress[i];
+        const Engine::GameObject* g = c->currentDress[i].Get();
+        const LevelReporter::Copied now = g ? LevelReporter::Copied{g->instanceId(), g->renames(), true}
+                                            : LevelReporter::Copied{};
+        if (now == copied[i]) continue;
         if (g) side.garments[i] = g->name();
         else side.garments[i].clear();
+        copied[i] = now;
     }
     side.total = c->totalScore;
 }
@@ -163,15 +170,19 @@ void LevelReporter::Observe()
 
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
-    if (!current_) current_.emplace();
+    if (!current_) {
+        current_.emplace();
+        playerCopied_.clear();
+        aiCopied_.clear();
+    }
     LevelRecord& r = *current_;
     TakeAds(r);
     r.level = GameConstants::Instance().selectedLevel;
     const int index = Controller::levelIndex();
     if (index >= 0 && index < static_cast<int>(gm->levelPrefabNames.size()))
         r.templateName = gm->levelPrefabNames[static_cast<std::size_t>(index)];
-    Read(gm->player.Get(), r.player);
-    Read(gm->aiPlayer1.Get(), r.ai);
+    Read(gm->player.Get(), r.player, playerCopied_);
+    Read(gm->aiPlayer1.Get(), r.ai, aiCopied_);
     if (gm->winner) {
         decided_ = true;
         r.winner = gm->winner.Get() == gm->player.Get() ? "player" : "ai";

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -78,6 +79,15 @@ public:
     /// The ads of the whole run so far, finished levels and the one in play.
     const AdTally& AdsSoFar() const { return total_; }
 
+    /// Which garment a record's slot holds a copy of the name of.
+    struct Copied
+    {
+        std::uint64_t id = 0;
+        std::uint32_t renames = 0;
+        bool valid = false;
+        bool operator==(const Copied&) const = default;
+    };
+
 private:
     void OnSceneLoaded(Engine::Scene& scene);
     /// Main thread: moves what the revenue handler gathered into the level in play.
@@ -100,6 +110,7 @@ private:
     int duplicatesSeen_ = 0;
     Engine::Application& app_;
     std::optional<LevelRecord> current_;
+    std::vector<Copied> playerCopied_, aiCopied_;
     bool decided_ = false;
     std::vector<LevelRecord> finished_;
     std::uint64_t subscription_ = 0;

@@ -29,7 +29,14 @@ public:
     virtual ~Object();
 
     const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string name)
+    {
+        name_ = std::move(name);
+        ++renames_;
+    }
+    /// How many times SetName ran: with the instance id, tells a reader that kept a copy of
+    /// the name whether it still holds.
+    std::uint32_t renames() const { return renames_; }
     std::uint64_t instanceId() const { return id_; }
 
     /// Made on first use: most scene objects and components are never referred to, and a
@@ -55,6 +62,7 @@ private:
     std::string name_;
     mutable std::shared_ptr<Anchor> anchor_;
     std::uint64_t id_;
+    std::uint32_t renames_ = 0;
     bool orphaned_ = false;
 };
 

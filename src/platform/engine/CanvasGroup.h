@@ -9,7 +9,7 @@ class GameObject;
 /// Fades and locks a UI subtree. While active and enabled, its alpha multiplies into every
 /// element below it, and a group that is not interactable (or blocks no taps) switches
 /// off the buttons below it. A group with `ignoreParentGroups` stops the walk upward.
-class CanvasGroup : public Component
+class CanvasGroup final : public Component
 {
 public:
     float alpha = 1;

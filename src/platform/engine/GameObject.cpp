@@ -115,8 +115,15 @@ Component& GameObject::Attach(std::unique_ptr<Component> component, Component::C
     // Most objects get a few components: one allocation for them, not one per doubling.
     if (components_.capacity() == 0) components_.reserve(4);
     components_.push_back(std::move(component));
+    componentBits_ |= typeId ? TypeBit(typeId) : ~std::uint64_t{0};
     world_->OnAttached(c);
     return c;
+}
+
+void GameObject::RecountComponentBits()
+{
+    componentBits_ = 0;
+    for (auto& c : components_) componentBits_ |= c->typeId_ ? TypeBit(c->typeId_) : ~std::uint64_t{0};
 }
 
 // Component members that need the object and the application.

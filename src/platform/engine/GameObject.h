@@ -85,10 +85,26 @@ private:
     /// Brings the cached activeInHierarchy of this object and its subtree up to date after
     /// its own flag or its parent changed.
     void RefreshActiveInHierarchy();
+    /// Whether the lookups for T must walk components_. Only a final class has one id for
+    /// everything that casts to it, so only for those a clear bit proves there is none.
+    template <class T> bool MayHold() const
+    {
+        if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>)
+            return (componentBits_ & TypeBit(Detail::ComponentTypeId<T>())) != 0;
+        else
+            return true;
+    }
+    static std::uint64_t TypeBit(std::uint32_t typeId) { return std::uint64_t{1} << (typeId % 64); }
+    /// Rebuilt from what is left after a component is taken out.
+    void RecountComponentBits();
 
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // One bit (class id modulo 64) per class in components_, all bits for a class of
+    // unknown id: lookups run for every object above every button each frame, and most
+    // find nothing, so a clear bit saves visiting each component.
+    std::uint64_t componentBits_ = 0;
     Scene* scene_ = nullptr;
     World* world_ = nullptr;
     std::size_t worldIndex_ = 0;
@@ -130,6 +146,7 @@ T& GameObject::AddComponent(Args&&... args)
 template <class T>
 T* GameObject::GetComponent() const
 {
+    if (!MayHold<T>()) return nullptr;
     for (auto& c : components_)
         if (!c->destroyQueued_)
             if (auto* t = Detail::ComponentAs<T>(c.get())) return t;
@@ -140,6 +157,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const
 {
     std::vector<T*> out;
+    if (!MayHold<T>()) return out;
     for (auto& c : components_)
         if (!c->destroyQueued_)
             if (auto* t = Detail::ComponentAs<T>(c.get())) out.push_back(t);
@@ -149,6 +167,7 @@ std::vector<T*> GameObject::GetComponents() const
 template <class T, class F>
 void GameObject::ForEachComponent(F&& visit) const
 {
+    if (!MayHold<T>()) return;
     for (auto& c : components_)
         if (!c->destroyQueued_)
             if (auto* t = Detail::ComponentAs<T>(c.get())) visit(*t);

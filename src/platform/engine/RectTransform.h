@@ -8,7 +8,7 @@ namespace Engine {
 /// Where a UI element sits inside its parent's rectangle. Every coordinate runs with y
 /// downward from the top-left corner, anchors included: anchor (0, 0) is the parent's
 /// top-left corner and (1, 1) its bottom-right; a positive anchoredPosition.y moves down.
-class RectTransform : public Component
+class RectTransform final : public Component
 {
 public:
     /// The corners of the anchor box, as fractions of the parent's rectangle.

@@ -448,6 +448,7 @@ void World::ProcessDestroyQueue()
                         graveyard.push_back(std::move(c));
                     }
                     s->components_.clear();
+                    s->componentBits_ = 0;
                     s->Orphan();
                     s->released_ = true;
                 }
@@ -474,6 +475,7 @@ void World::ProcessDestroyQueue()
                 if (it != list.end()) {
                     graveyard.push_back(std::move(*it));
                     list.erase(it);
+                    c->gameObject_->RecountComponentBits();
                 }
             }
         }

@@ -42,6 +42,13 @@ public:
 class Circle final : public Shape
 {
 };
+template <int N> class Numbered final : public Component
+{
+};
+template <int... N> std::vector<std::uint32_t> NumberedIds(std::integer_sequence<int, N...>)
+{
+    return {Detail::ComponentTypeId<Numbered<N>>()...};
+}
 } // namespace
 
 TEST(Hierarchy, FindsByNamePathAndType)
@@ -191,6 +198,49 @@ TEST(Hierarchy, ComponentLookupsMatchTheClassHierarchy)
 
     Destroy(&square);
     EXPECT_EQ(o.GetComponent<Shape>(), &circle) << "a component being destroyed is not found";
+}
+
+// An object keeps one bit per class id modulo 64 of what it holds, so two classes whose ids
+// are 64 apart share a bit: neither may be found for the other, and taking one out keeps the
+// other's.
+TEST(Hierarchy, LookupsStayExactForClassesThatShareABit)
+{
+    Application app;
+    // Ids go in first-use order: these 65 classes, used nowhere else, take 65 in a row.
+    const auto ids = NumberedIds(std::make_integer_sequence<int, 65>{});
+    ASSERT_EQ(ids.front() % 64, ids.back() % 64);
+    using Low = Numbered<0>;
+    using High = Numbered<64>;
+    // Each lookup of the one held and of the one not held, as visiting every component would answer.
+    auto expect = [](const GameObject& o, auto* held, auto* absent) {
+        using H = std::remove_pointer_t<decltype(held)>;
+        using A = std::remove_pointer_t<decltype(absent)>;
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(o.GetComponent<H>(), held);
+        EXPECT_EQ(o.GetComponents<H>(), (std::vector<H*>{held}));
+        EXPECT_EQ(o.GetComponent<A>(), nullptr);
+        EXPECT_TRUE(o.GetComponents<A>().empty());
+        int visits = 0;
+        o.ForEachComponent<A>([&](const A&) { ++visits; });
+        EXPECT_EQ(visits, 0);
+    };
+    auto& o = CreateGameObject("pair");
+    auto& low = o.AddComponent<Low>();
+    expect(o, &low, static_cast<High*>(nullptr));
+    GameObject& copy = Instantiate(o);
+    expect(copy, copy.GetComponent<Low>(), static_cast<High*>(nullptr));
+
+    auto& high = o.AddComponent<High>();
+    EXPECT_EQ(o.GetComponent<High>(), &high);
+    Destroy(&low);
+    app.Step();
+    ASSERT_EQ(o.components().size(), 1u) << "taken out by the end of the frame";
+    expect(o, &high, static_cast<Low*>(nullptr));
+    Destroy(&high);
+    app.Step();
+    EXPECT_EQ(o.GetComponent<High>(), nullptr);
+    EXPECT_EQ(o.GetComponent<Component>(), nullptr);
+    expect(copy, copy.GetComponent<Low>(), static_cast<High*>(nullptr));
 }
 
 // activeInHierarchy is kept on each object, not walked: after every kind of change it must

@@ -15,7 +15,7 @@ enum class SelectionState
 
 /// A pressable UI button. A press reaches `onClick` only while the button is interactable
 /// (its own flag and every enclosing CanvasGroup) and active and enabled.
-class Button : public Component
+class Button final : public Component
 {
 public:
     /// How long, in real seconds, a button looks pressed after a press.

@@ -136,6 +136,9 @@ template <class T> T* ComponentAs(Component* component) noexcept
     } else {
         const std::uint32_t id = component->typeId_;
         if (id == ComponentTypeId<T>()) return static_cast<T*>(component);
+        // Nothing derives from a final class: another known id is no T.
+        if constexpr (std::is_final_v<T>)
+            if (id != 0) return nullptr;
         // 0 unknown, 1 not a T, else -(adjustment) - 1; every thread works out the same value.
         constexpr std::uint32_t kKept = 1024;
         static std::atomic<std::int32_t> kept[kKept];

@@ -24,17 +24,9 @@ HapticConfig ReadConfig(const Engine::ContentReader& entry)
     return config;
 }
 
-} // namespace
-
-std::map<std::string, HapticConfig, std::less<>> HapticManager::ReadConfigs(std::string_view file,
-                                                                            std::string_view text)
+std::map<std::string, HapticConfig, std::less<>> PresetsOf(std::string_view file, const nlohmann::json& document)
 {
     std::map<std::string, HapticConfig, std::less<>> presets;
-    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
-    if (document.is_discarded()) {
-        Engine::Debug::LogWarningFormat("{}: not JSON; no haptic presets", file);
-        return presets;
-    }
     const Engine::ContentReader top(std::string(file), document);
     if (!document.is_object()) {
         Engine::Debug::LogWarningFormat("{}: expected an object with \"configs\"; no haptic presets", file);
@@ -61,6 +53,19 @@ std::map<std::string, HapticConfig, std::less<>> HapticManager::ReadConfigs(std:
     return presets;
 }
 
+} // namespace
+
+std::map<std::string, HapticConfig, std::less<>> HapticManager::ReadConfigs(std::string_view file,
+                                                                            std::string_view text)
+{
+    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    if (document.is_discarded()) {
+        Engine::Debug::LogWarningFormat("{}: not JSON; no haptic presets", file);
+        return {};
+    }
+    return PresetsOf(file, document);
+}
+
 void HapticManager::Awake()
 {
     IOSHaptics::Init();
@@ -76,6 +81,19 @@ void HapticManager::LoadConfigs()
     }
     const auto& pack = Engine::Application::Current().Content();
     const auto path = Engine::ContentPack::IsValidName(*jsonFile) ? pack.PathOf(*jsonFile) : std::filesystem::path{};
+    // The pack keeps the parsed asset, so that each gameplay scene does not read it again.
+    // What it cannot load is read here once more, to say why.
+    if (!path.empty()) {
+        const nlohmann::json* document = nullptr;
+        try {
+            document = &pack.Load(*jsonFile);
+        } catch (const Engine::ContentError&) {
+        }
+        if (document) {
+            hapticPresets = PresetsOf(path.string(), *document);
+            return;
+        }
+    }
     std::ifstream in(path, std::ios::binary);
     if (path.empty() || !in) {
         Engine::Debug::LogWarningFormat("No haptics JSON found ! ({} cannot be read)", path.empty() ? *jsonFile : path.string());

@@ -46,6 +46,8 @@ bool ContentPack::IsValidName(std::string_view name)
 
 bool ContentPack::Exists(std::string_view name) const
 {
+    // A parsed file is there for this pack (Load gives it), without asking the file system.
+    if (cache_.find(name) != cache_.end()) return true;
     if (!IsValidName(name)) return false;
     std::error_code ec;
     return std::filesystem::is_regular_file(PathOf(name), ec);

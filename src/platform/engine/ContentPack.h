@@ -43,6 +43,7 @@ public:
     const std::filesystem::path& Root() const { return root_; }
     void SetRoot(std::filesystem::path root);
 
+    /// True for a file of the pack, and for one already parsed (like Load).
     bool Exists(std::string_view name) const;
     /// The parsed file; throws ContentError when it is missing or does not parse.
     const nlohmann::json& Load(std::string_view name) const;

@@ -39,29 +39,33 @@ public:
     SubscriptionId Subscribe(const Object& owner, Handler handler) { return Add(owner.anchor(), std::move(handler)); }
     void Unsubscribe(SubscriptionId id)
     {
-        for (auto& s : slots_)
+        if (!slots_) return;
+        for (auto& s : *slots_)
             if (s.id == id) s.alive = false;
         Compact();
     }
     /// Drops every subscription of this owner.
     void UnsubscribeAll(const Object& owner)
     {
-        for (auto& s : slots_)
+        if (!slots_) return;
+        for (auto& s : *slots_)
             if (s.owner.get() == owner.anchor().get()) s.alive = false;
         Compact();
     }
     void Clear()
     {
-        for (auto& s : slots_) s.alive = false;
+        if (!slots_) return;
+        for (auto& s : *slots_) s.alive = false;
         Compact();
     }
 
     void Raise(Args... args)
     {
+        if (!slots_) return;
         ++raising_;
-        const std::size_t count = slots_.size();
+        const std::size_t count = slots_->size();
         for (std::size_t i = 0; i < count; ++i) {
-            Slot& s = slots_[i];
+            Slot& s = (*slots_)[i];
             if (!s.alive) continue;
             if (s.owner && !s.owner->target) {
                 s.alive = false;
@@ -81,7 +85,8 @@ public:
     std::size_t SubscriberCount() const
     {
         std::size_t n = 0;
-        for (auto& s : slots_)
+        if (!slots_) return n;
+        for (auto& s : *slots_)
             if (s.alive && (!s.owner || s.owner->target)) ++n;
         return n;
     }
@@ -97,16 +102,19 @@ private:
     SubscriptionId Add(std::shared_ptr<Anchor> owner, Handler handler)
     {
         SubscriptionId id = nextId_++;
-        slots_.push_back({id, std::move(owner), std::move(handler)});
+        if (!slots_) slots_ = std::make_unique<std::deque<Slot>>();
+        slots_->push_back({id, std::move(owner), std::move(handler)});
         return id;
     }
     void Compact()
     {
-        if (raising_ == 0) std::erase_if(slots_, [](const Slot& s) { return !s.alive || (s.owner && !s.owner->target); });
+        if (raising_ > 0 || !slots_) return;
+        std::erase_if(*slots_, [](const Slot& s) { return !s.alive || (s.owner && !s.owner->target); });
     }
 
-    // A deque keeps references stable while handlers subscribe during a raise.
-    std::deque<Slot> slots_;
+    // A deque keeps references stable while handlers subscribe during a raise. Made on the
+    // first subscription: an empty deque allocates, and most events of a scene never get one.
+    std::unique_ptr<std::deque<Slot>> slots_;
     SubscriptionId nextId_ = 1;
     int raising_ = 0;
 };

@@ -404,6 +404,7 @@ void World::ProcessDestroyQueue()
     // Released components and objects are marked rather than collected in sets: they stay
     // allocated in the graveyard until this returns.
     bool released = false;
+    std::size_t firstEmpty = objects_.size();
     std::vector<GameObject*> subtree;
     for (int pass = 0; pass < 64 && !destroyQueue_.empty(); ++pass) {
         std::vector<std::shared_ptr<Anchor>> queue;
@@ -452,10 +453,14 @@ void World::ProcessDestroyQueue()
                     s->Orphan();
                     s->released_ = true;
                 }
-                // Release the objects themselves, keeping the creation order of the rest.
-                for (auto& owned : objects_)
-                    if (owned->released_) graveyard.push_back(std::move(owned));
-                std::erase(objects_, nullptr);
+                // Release the objects themselves in creation order. Their slots stay empty
+                // until the queue is done, so that unloading a scene of many roots does not
+                // shift the whole list once per root.
+                std::sort(subtree.begin(), subtree.end(),
+                          [](const GameObject* a, const GameObject* b) { return a->worldIndex_ < b->worldIndex_; });
+                for (auto* s : subtree) graveyard.push_back(std::move(objects_[s->worldIndex_]));
+                if (!subtree.empty()) firstEmpty = std::min(firstEmpty, subtree.front()->worldIndex_);
+                emptySlots_ += subtree.size();
             } else if (auto* c = dynamic_cast<Component*>(target)) {
                 Deactivate(*c);
                 if (c->awoken_) {
@@ -480,13 +485,19 @@ void World::ProcessDestroyQueue()
             }
         }
     }
+    if (emptySlots_ > 0) {
+        // What comes before the first empty slot (mostly objects kept across scenes) stays put.
+        objects_.erase(std::remove(objects_.begin() + static_cast<std::ptrdiff_t>(firstEmpty), objects_.end(), nullptr),
+                       objects_.end());
+        emptySlots_ = 0;
+        for (std::size_t i = firstEmpty; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
+    }
     if (!released) return;
     auto isDead = [](Component* c) { return c && c->released_; };
     std::erase_if(updates_, isDead);
     std::erase_if(guis_, isDead);
     std::erase_if(pendingStart_, isDead);
     std::erase_if(batchPending_, isDead);
-    for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
 }
 
 void World::Broadcast(const std::function<void(Component&)>& call) { ForEachActiveComponent(call); }
@@ -495,7 +506,7 @@ void World::ForEachActiveComponent(const std::function<void(Component&)>& call) 
 {
     std::vector<Component*> targets;
     for (auto& o : objects_) {
-        if (o->destroyQueued_ || !o->activeInHierarchy()) continue;
+        if (!o || o->destroyQueued_ || !o->activeInHierarchy()) continue;
         for (auto& c : o->components_)
             if (c->enabled_ && !c->destroyQueued_) targets.push_back(c.get());
     }

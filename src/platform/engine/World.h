@@ -52,7 +52,7 @@ public:
     T* FindFirst(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> FindAll(bool includeInactive = false) const;
-    std::size_t ObjectCount() const { return objects_.size(); }
+    std::size_t ObjectCount() const { return objects_.size() - emptySlots_; }
 
     // Scenes.
     Scene& CreateScene(std::string name, int buildIndex);
@@ -97,7 +97,8 @@ private:
     void JoinTickLists(Component& component);
     GameObject* FindIn(GameObject* object, std::string_view name) const;
 
-    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<std::unique_ptr<GameObject>> objects_; // in creation order; worldIndex_ is the place in it
+    std::size_t emptySlots_ = 0; // released by the destroy queue that is running, not yet closed up
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene persistent_;
     Scene* active_ = nullptr;
@@ -132,7 +133,7 @@ template <class T>
 T* World::FindFirst(bool includeInactive) const
 {
     for (auto& o : objects_) {
-        if (o->destroyQueued_ || (!includeInactive && !o->activeInHierarchy())) continue;
+        if (!o || o->destroyQueued_ || (!includeInactive && !o->activeInHierarchy())) continue;
         if (auto* t = o->GetComponent<T>()) return t;
     }
     return nullptr;
@@ -143,7 +144,7 @@ std::vector<T*> World::FindAll(bool includeInactive) const
 {
     std::vector<T*> out;
     for (auto& o : objects_) {
-        if (o->destroyQueued_ || (!includeInactive && !o->activeInHierarchy())) continue;
+        if (!o || o->destroyQueued_ || (!includeInactive && !o->activeInHierarchy())) continue;
         for (auto* t : o->GetComponents<T>()) out.push_back(t);
     }
     return out;

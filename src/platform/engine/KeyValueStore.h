@@ -42,6 +42,7 @@ public:
     /// when the outermost batch ends, all of them or none (each one lost is then reported
     /// as a failed write); batches nest. For stores that commit each write on its own, a
     /// batch costs one commit instead of one each. No-ops where writes are not committed.
+    /// A Save() inside a batch makes durable only what was committed before the batch.
     virtual void BeginBatch() {}
     virtual void EndBatch() {}
 

@@ -363,16 +363,9 @@ void SqliteStore::Succeed(Scope scope, std::optional<std::string_view> key) cons
 
 void SqliteStore::Wrote(int rc, std::string_view key, std::string_view verb)
 {
+    CheckBatchAlive();
     if (batchOpen_) {
-        if (rc == SQLITE_DONE) {
-            // Stored once the batch commits.
-            batched_.push_back({std::string(key), fmt::format("{} \"{}\"", verb, key)});
-            return;
-        }
-        const std::string reason = ErrorOf(db_->db);
-        Fail(Scope::Write, key, fmt::format("{} \"{}\"", verb, key), reason.c_str());
-        // Some errors (a full disk, I/O) roll the whole transaction back: what it held is lost.
-        if (sqlite3_get_autocommit(db_->db)) LoseBatch(reason);
+        WroteInBatch(rc, key, fmt::format("{} \"{}\"", verb, key));
         return;
     }
     if (rc == SQLITE_DONE) {
@@ -380,6 +373,26 @@ void SqliteStore::Wrote(int rc, std::string_view key, std::string_view verb)
         Succeed(Scope::Write, key);
     } else
         Fail(Scope::Write, key, fmt::format("{} \"{}\"", verb, key));
+}
+
+void SqliteStore::WroteInBatch(int rc, std::optional<std::string_view> key, std::string what)
+{
+    const std::optional<std::string> owned = key ? std::optional<std::string>(std::string(*key)) : std::nullopt;
+    if (rc == SQLITE_DONE) {
+        // Stored once the batch commits.
+        batched_.push_back({owned, std::move(what)});
+        return;
+    }
+    const std::string reason = ErrorOf(db_->db);
+    Fail(Scope::Write, key, what, reason.c_str());
+    batched_.push_back({owned, std::move(what), true});
+    // Some errors (a full disk, I/O) roll the whole transaction back: what it held is lost.
+    if (sqlite3_get_autocommit(db_->db)) LoseBatch(reason);
+}
+
+void SqliteStore::CheckBatchAlive()
+{
+    if (batchOpen_ && sqlite3_get_autocommit(db_->db)) LoseBatch("the batch's transaction was rolled back");
 }
 
 void SqliteStore::BeginBatch()
@@ -392,7 +405,9 @@ void SqliteStore::BeginBatch()
 
 void SqliteStore::EndBatch()
 {
-    if (batchDepth_ == 0 || --batchDepth_ > 0 || !batchOpen_) return;
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+    CheckBatchAlive();
+    if (!batchOpen_) return;
     if (Exec(db_->db, "COMMIT") != SQLITE_OK) {
         const std::string reason = ErrorOf(db_->db);
         if (!sqlite3_get_autocommit(db_->db)) Exec(db_->db, "ROLLBACK");
@@ -401,14 +416,22 @@ void SqliteStore::EndBatch()
     }
     batchOpen_ = false;
     if (!batched_.empty()) db_->unsynced = true;
-    for (const auto& write : batched_) Succeed(Scope::Write, write.key);
+    // In write order, and a success never clears what a later write of the batch reported.
+    for (std::size_t i = 0; i < batched_.size(); ++i) {
+        const auto& write = batched_[i];
+        if (write.failed) continue;
+        const bool failedLater = std::any_of(batched_.begin() + static_cast<std::ptrdiff_t>(i) + 1, batched_.end(),
+                                             [&](const Pending& p) { return p.failed && (!write.key || p.key == write.key); });
+        if (!failedLater) Succeed(Scope::Write, write.key);
+    }
     batched_.clear();
 }
 
 void SqliteStore::LoseBatch(const std::string& reason)
 {
     batchOpen_ = false;
-    for (const auto& write : batched_) Fail(Scope::Write, write.key, write.what, reason.c_str());
+    for (const auto& write : batched_)
+        if (!write.failed) Fail(Scope::Write, write.key, write.what, reason.c_str());
     batched_.clear();
 }
 
@@ -503,15 +526,14 @@ void SqliteStore::DeleteAll()
 {
     Use use(db_->removeAll);
     const int rc = use.Step();
-    if (batchOpen_ && rc == SQLITE_DONE) {
-        batched_.push_back({std::nullopt, "cannot delete every key"});
+    CheckBatchAlive();
+    if (batchOpen_) {
+        WroteInBatch(rc, std::nullopt, "cannot delete every key");
     } else if (rc == SQLITE_DONE) {
         db_->unsynced = true;
         Succeed(Scope::Write);
     } else {
-        const std::string reason = ErrorOf(db_->db);
-        Fail(Scope::Write, std::nullopt, "cannot delete every key", reason.c_str());
-        if (batchOpen_ && sqlite3_get_autocommit(db_->db)) LoseBatch(reason);
+        Fail(Scope::Write, std::nullopt, "cannot delete every key");
     }
 }
 

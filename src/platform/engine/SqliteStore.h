@@ -94,12 +94,18 @@ private:
     {
         std::optional<std::string> key;
         std::string what;
+        bool failed = false; // a write of the batch that failed on its own: its report stands
     };
     int batchDepth_ = 0;
     bool batchOpen_ = false;
     std::vector<Pending> batched_;
     /// Reports every write the batch held as lost, with SQLite's reason.
     void LoseBatch(const std::string& reason);
+    /// Ends the batch when SQLite rolled its transaction back meanwhile (an error in a read
+    /// or a write): what it held is lost, and what follows commits one write at a time.
+    void CheckBatchAlive();
+    /// Records the outcome of a write statement made in an open batch.
+    void WroteInBatch(int rc, std::optional<std::string_view> key, std::string what);
     mutable std::vector<Failure> failures_;
     mutable std::string lastError_;
 };

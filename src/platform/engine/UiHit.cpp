@@ -23,12 +23,16 @@ ButtonIndex& ButtonIndex::Get() { return Application::Current().Context<ButtonIn
 void ButtonIndex::Enabled(Button& button)
 {
     std::erase_if(enabled_, [](const Entry& e) { return !e.anchor->target; });
-    enabled_.push_back({button.anchor(), &button});
+    if (std::none_of(enabled_.begin(), enabled_.end(), [&](const Entry& e) { return e.button == &button; }))
+        enabled_.push_back({button.anchor(), &button});
 }
 
 void ButtonIndex::Disabled(const Button& button)
 {
-    std::erase_if(enabled_, [&](const Entry& e) { return e.button == &button || !e.anchor->target; });
+    // A hook that activates the object again while it is being deactivated leaves the button
+    // active and enabled with no second OnEnable: it stays listed (a hit test checks anyway).
+    const bool stillLive = button.isActiveAndEnabled();
+    std::erase_if(enabled_, [&](const Entry& e) { return (!stillLive && e.button == &button) || !e.anchor->target; });
 }
 
 std::size_t ButtonIndex::NodeAbove(const GameObject& parent)

@@ -404,7 +404,6 @@ void World::ProcessDestroyQueue()
     // Released components and objects are marked rather than collected in sets: they stay
     // allocated in the graveyard until this returns.
     bool released = false;
-    std::size_t firstEmpty = objects_.size();
     std::vector<GameObject*> subtree;
     for (int pass = 0; pass < 64 && !destroyQueue_.empty(); ++pass) {
         std::vector<std::shared_ptr<Anchor>> queue;
@@ -459,7 +458,7 @@ void World::ProcessDestroyQueue()
                 std::sort(subtree.begin(), subtree.end(),
                           [](const GameObject* a, const GameObject* b) { return a->worldIndex_ < b->worldIndex_; });
                 for (auto* s : subtree) graveyard.push_back(std::move(objects_[s->worldIndex_]));
-                if (!subtree.empty()) firstEmpty = std::min(firstEmpty, subtree.front()->worldIndex_);
+                if (!subtree.empty()) firstEmptySlot_ = std::min(firstEmptySlot_, subtree.front()->worldIndex_);
                 emptySlots_ += subtree.size();
             } else if (auto* c = dynamic_cast<Component*>(target)) {
                 Deactivate(*c);
@@ -487,10 +486,13 @@ void World::ProcessDestroyQueue()
     }
     if (emptySlots_ > 0) {
         // What comes before the first empty slot (mostly objects kept across scenes) stays put.
-        objects_.erase(std::remove(objects_.begin() + static_cast<std::ptrdiff_t>(firstEmpty), objects_.end(), nullptr),
-                       objects_.end());
+        // The slots are the world's, not this call's: a queue run from a hook of another
+        // closes the outer one's gaps as well.
+        const auto first = static_cast<std::ptrdiff_t>(firstEmptySlot_);
+        objects_.erase(std::remove(objects_.begin() + first, objects_.end(), nullptr), objects_.end());
+        for (std::size_t i = firstEmptySlot_; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
         emptySlots_ = 0;
-        for (std::size_t i = firstEmpty; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
+        firstEmptySlot_ = kNoEmptySlot;
     }
     if (!released) return;
     auto isDead = [](Component* c) { return c && c->released_; };

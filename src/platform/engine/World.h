@@ -99,6 +99,8 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_; // in creation order; worldIndex_ is the place in it
     std::size_t emptySlots_ = 0; // released by the destroy queue that is running, not yet closed up
+    static constexpr std::size_t kNoEmptySlot = static_cast<std::size_t>(-1);
+    std::size_t firstEmptySlot_ = kNoEmptySlot; // the lowest of those
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene persistent_;
     Scene* active_ = nullptr;

@@ -230,6 +230,31 @@ TEST(Lifecycle, HooksThatBuildDuringDestructionLeaveNothingBehind)
     }
 }
 
+TEST(Lifecycle, AnUnloadFromADestroyHookLeavesTheWorldCountingRight)
+{
+    // The unload runs its own destroy queue inside the outer one: the outer one's released
+    // object must not be left as a gap that is still counted.
+    Application app;
+    World& world = CurrentWorld();
+    auto& released = CreateGameObject("released");
+    auto& holder = CreateGameObject("holder");
+    Scene& main = *world.ActiveScene();
+    Scene& other = world.CreateScene("Other", -1);
+    world.SetActiveScene(other);
+    CreateGameObject("in other");
+    world.SetActiveScene(main);
+    auto& hook = holder.AddComponent<Spawner>();
+    hook.onDestroy = [&](Spawner&) { world.UnloadScene(other); };
+    Destroy(&released);
+    Destroy(&hook);
+    app.Step();
+    EXPECT_EQ(world.ObjectCount(), 1u);
+    EXPECT_EQ(world.FindAll<Spawner>(true).size(), 0u);
+    Destroy(&holder);
+    app.Step();
+    EXPECT_EQ(world.ObjectCount(), 0u);
+}
+
 TEST(Lifecycle, ObjectsCreatedWhileTheirSceneUnloadsGoWithIt)
 {
     Application app;

@@ -316,3 +316,40 @@ TEST(UiHit, TargetsFollowTheHierarchyAsItIsNow)
     EXPECT_EQ(names(), "b top ");
     EXPECT_EQ(UiHit::ButtonAt({50, 50}), &b);
 }
+
+namespace {
+/// Shows its object again from its own OnDisable, once.
+class ShowsAgain : public Component
+{
+public:
+    void OnDisable() override
+    {
+        if (done_) return;
+        done_ = true;
+        gameObject().SetActive(true);
+    }
+
+private:
+    bool done_ = false;
+};
+} // namespace
+
+TEST(UiHit, AButtonShownAgainWhileItsPanelHidesCanStillBeTapped)
+{
+    // The engine gives no second OnEnable to what a hook re-activated during the deactivation.
+    Application app;
+    auto& canvas = MakeCanvas();
+    auto& panel = CreateGameObject("panel", &canvas);
+    AddRect(panel, {0, 0}, {1, 1}, {0, 0}, {}, {});
+    panel.AddComponent<ShowsAgain>();
+    Button& button = MakeButton("button", panel, {0, 0, 100, 100});
+    panel.SetActive(false);
+    ASSERT_TRUE(button.isActiveAndEnabled());
+    EXPECT_EQ(UiHit::ButtonAt({50, 50}), &button);
+    panel.SetActive(false);
+    EXPECT_EQ(UiHit::ButtonAt({50, 50}), nullptr);
+    panel.SetActive(true);
+    std::vector<UiHit::Target> targets;
+    UiHit::Targets(targets);
+    EXPECT_EQ(targets.size(), 1u) << "listed once, however often it was shown";
+}

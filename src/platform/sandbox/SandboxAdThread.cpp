@@ -1,6 +1,7 @@
 #include "platform/sandbox/SandboxAdThread.h"
 
 #include "platform/engine/Application.h"
+#include "platform/sandbox/SandboxDueWork.h"
 
 #include <algorithm>
 #include <limits>
@@ -105,23 +106,9 @@ void AdThread::RunFrame(double now, bool backgrounded)
     if (stopping_ || earliestDue_.load(std::memory_order_acquire) > now) return;
     std::unique_lock lock(mutex_);
     if (stopping_ || (hold_ && backgrounded)) return;
-    // A plain split: GCC 12's stable_partition buffer trips AddressSanitizer's new/free check.
-    std::vector<Item> later;
     std::vector<Item> due;
-    double earliest = kNever;
-    for (auto& item : waiting_) {
-        if (item.due > now) {
-            earliest = std::min(earliest, item.due);
-            later.push_back(std::move(item));
-        } else {
-            due.push_back(std::move(item));
-        }
-    }
-    waiting_ = std::move(later);
-    earliestDue_.store(earliest, std::memory_order_relaxed);
+    earliestDue_.store(TakeDue(waiting_, now, due), std::memory_order_relaxed);
     if (due.empty()) return;
-    std::sort(due.begin(), due.end(),
-              [](const Item& a, const Item& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
     if (eventsOnMain_) {
         lock.unlock();
         RunBatch(due);

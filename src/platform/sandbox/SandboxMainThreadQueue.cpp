@@ -1,6 +1,7 @@
 #include "platform/sandbox/SandboxMainThreadQueue.h"
 
 #include "platform/engine/Application.h"
+#include "platform/sandbox/SandboxDueWork.h"
 
 #include <algorithm>
 #include <atomic>
@@ -33,24 +34,8 @@ struct MainThreadQueue::State
         std::vector<Item> due;
         {
             std::lock_guard lock(mutex);
-            // A plain split (not std::stable_partition, whose temporary buffer trips the
-            // address sanitizer with this standard library).
-            std::vector<Item> later;
-            double next = kNever;
-            for (auto& item : items) {
-                if (item.due > now) {
-                    next = std::min(next, item.due);
-                    later.push_back(std::move(item));
-                } else {
-                    due.push_back(std::move(item));
-                }
-            }
-            items = std::move(later);
-            earliest.store(next, std::memory_order_relaxed);
+            earliest.store(TakeDue(items, now, due), std::memory_order_relaxed);
         }
-        std::sort(due.begin(), due.end(), [](const Item& a, const Item& b) {
-            return a.due != b.due ? a.due < b.due : a.order < b.order;
-        });
         // Outside the lock: a completion may post the next step of its own chain.
         for (auto& item : due) item.completion();
     }

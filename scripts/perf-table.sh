@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The figures of the README's performance table, measured on this build, each beside its goal.
+# Usage: bash scripts/perf-table.sh [RUNS]   (default 3 runs of each; needs a release build)
+# Each figure is the median of RUNS runs; run it on a quiet machine, the load moves them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs="${1:-3}"
+exe=build/fashion-duel
+bench=build/bench/fd_bench
+[[ -x "$exe" && -x "$bench" ]] || { echo "perf-table: build first (bash scripts/build.sh)" >&2; exit 1; }
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+row() { printf '| %s | %s | %s |\n' "$1" "$2" "$3"; }
+
+# sim LEVELS EXTRA...: "levels-per-cpu-second microseconds-per-frame" of one fresh run.
+sim_rate() {
+  local levels="$1"; shift
+  local dir; dir="$(mktemp -d -p "$work")"
+  "$exe" sim --levels "$levels" --bot best --seed 1 --format jsonl --data-dir "$dir" "$@" 2>/dev/null |
+    tail -1 | jq -r '.summary | "\(.levels_per_cpu_second) \(.cpu_seconds / .frames * 1e6)"'
+}
+
+echo "| figure | goal | measured |"
+echo "|---|---|---|"
+
+for sandbox in default soak; do
+  extra=(); goal="≥ 400"
+  [[ $sandbox == soak ]] && { extra=(--sandbox sandbox/soak.json); goal="≥ 300"; }
+  : > "$work/rate"; : > "$work/frame"
+  for _ in $(seq "$runs"); do
+    read -r rate frame < <(sim_rate 200 "${extra[@]}")
+    echo "$rate" >> "$work/rate"; echo "$frame" >> "$work/frame"
+  done
+  row "\`sim --bot best\`, $sandbox sandbox: levels per CPU second" "$goal" "$(median < "$work/rate" | xargs printf '%.0f')"
+  row "the same: CPU per frame, everything included (µs)" "—" "$(median < "$work/frame" | xargs printf '%.2f')"
+done
+
+# Peak memory over a long run.
+dir="$(mktemp -d -p "$work")"
+/usr/bin/time -f '%M' -o "$work/rss" "$exe" sim --levels 1000 --bot best --data-dir "$dir" > /dev/null 2>&1
+row "peak RSS over 1,000 levels (MB)" "≤ 20" "$(awk '{ printf "%.1f", $1 / 1024 }' "$work/rss")"
+
+# The benchmarks' own figures.
+"$bench" --benchmark_filter='BM_LevelFlatness|BM_AllocationsPerFrame|BM_GameDataSave|BM_Drain_.*/8/' \
+  --benchmark_format=json 2> /dev/null > "$work/bench.json"
+pick() { jq -r --arg n "$1" --arg k "$2" '[.benchmarks[] | select(.name | startswith($n)) | .[$k]][0]' "$work/bench.json"; }
+row "cost per level, last ten of 500 against the first ten" "≈ 1" "$(pick BM_LevelFlatness last_vs_first | xargs printf '%.2f')"
+row "allocations a frame while the bot plays" "≤ 2" "$(pick BM_AllocationsPerFrame allocations_per_frame | xargs printf '%.2f')"
+row "syncs per save" "1" "$(pick BM_GameDataSave fsyncs | xargs printf '%.2f')"
+ours=$(pick BM_Drain_CustomDispatcher real_time); mutex=$(pick BM_Drain_MutexDeque real_time)
+queue=$(pick BM_Drain_ConcurrentQueue real_time)
+row "dispatcher, 8 producers: time against mutex+deque / against the lock-free queue" "< 1 / < 1" \
+  "$(awk -v a="$ours" -v b="$mutex" -v c="$queue" 'BEGIN { printf "%.2f / %.2f", a / b, a / c }')"

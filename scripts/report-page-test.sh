@@ -116,7 +116,7 @@ lab)
   # A grid of two remote values, one of them text that looks like markup: the page must
   # show it as text and its script read it back unchanged.
   "$game" lab --variant control="$root/sandbox/lab-control.json" --variant early-ads="$root/sandbox/lab-early-ads.json" \
-    --grid Firebase.showAdsAfterLvl=1,3 --grid 'GameAnalytics.ShowGuidePanel=true,</script><b>x<!--' \
+    --grid Firebase.showAdsAfterLvl=1,3 --grid 'GameAnalytics.ShowGuidePanel=true,</script><b>x<!--<script>' \
     --players 3 --days 3 --seed 2 --jobs 2 --out "$work/grid" >/dev/null
   check_page "$work/grid/report.html" lab-grid 6
   check_lab_tables "$work/grid/summary.json" lab-grid

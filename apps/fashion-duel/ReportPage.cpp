@@ -174,9 +174,10 @@ constexpr const char* kLabStyle = R"(h3 { font-size: 0.95rem; margin: 1rem 0 0.3
 table { border-collapse: collapse; font-size: 0.85rem; margin: 0.3rem 0 1rem; }
 th, td { border-bottom: 1px solid #ddd; padding: 0.25rem 0.5rem; text-align: right; vertical-align: top; }
 th { background: #f3f3f3; }
-th:first-child, td:first-child, td.name { text-align: left; }
+th:first-child, td:first-child, td.name, th.left { text-align: left; }
 td.name, td.wrap { overflow-wrap: break-word; }
 td.wrap { text-align: left; }
+td.name { min-width: 6rem; }
 td small { color: #666; }
 .better { color: #1b7f3b; font-weight: bold; }
 .worse { color: #c0392b; font-weight: bold; }
@@ -184,18 +185,21 @@ p.partial { background: #fff3cd; border: 1px solid #e1a100; padding: 0.5rem; }
 .scroll { overflow-x: auto; }
 .chart.tall { height: 420px; }
 @media (max-width: 600px) {
-  .chart.tall { height: 400px; }
+  /* On a phone a legend of long variant names takes a row each: the chart grows by them. */
+  .chart { height: calc(300px + var(--legend-rows, 0) * 22px); }
+  .chart.tall { height: calc(400px + var(--legend-rows, 0) * 22px); }
   table.cards thead { display: none; }
   table.cards, table.cards tbody, table.cards tr { display: block; width: 100%; box-sizing: border-box; }
   table.cards tr { border: 1px solid #ccc; border-radius: 4px; margin-bottom: 0.5rem; }
   table.cards td { display: flex; justify-content: space-between; gap: 1rem; border-bottom: 1px solid #eee; text-align: right; }
   table.cards td::before { content: attr(data-label); font-weight: bold; text-align: left; }
-  table.cards td.name { display: block; text-align: left; font-weight: bold; background: #f3f3f3; }
-  table.cards td.name::before { content: none; }
+  table.cards td.name, table.cards td.key { display: block; text-align: left; font-weight: bold; background: #f3f3f3; }
+  table.cards td.name::before, table.cards td.key::before { content: none; }
 }
 )";
 
 constexpr const char* kLabScript = R"(const names = Object.keys(data.variants);
+document.body.style.setProperty('--legend-rows', String(Math.max(0, names.length - 2)));
 const palette = ['#3d5a98', '#c0392b', '#1b7f3b', '#d35400', '#8e44ad', '#16a085', '#b03a78', '#e1a100', '#2c3e50', '#7f8c8d'];
 const colourOf = i => palette[i % palette.length];
 // A tick on each day (on every few days in a long run).
@@ -281,6 +285,11 @@ if (data.grid) {
       data: [{ x: Math.min(...xs), y: floor }, { x: Math.max(...xs), y: floor }],
       borderColor: '#888', backgroundColor: '#888', borderDash: [6, 4], borderWidth: 1.5, pointRadius: 0 });
   }
+  // The cells' own range with room around it (never below zero), so that close cells stay apart.
+  const around = values => {
+    const lo = Math.min(...values), hi = Math.max(...values), room = 0.15 * ((hi - lo) || Math.abs(hi) || 1);
+    return { suggestedMin: Math.max(0, lo - room), suggestedMax: hi + room };
+  };
   const numbers = { id: 'numbers', afterDatasetsDraw(chart) {
     const ctx = chart.ctx;
     ctx.save();
@@ -291,8 +300,10 @@ if (data.grid) {
   } };
   charts.push(new Chart(document.getElementById('grid'), { data: { datasets: sets }, plugins: [numbers],
     options: { parsing: false, layout: { padding: { top: 12, right: 24 } },
-      scales: { x: { type: 'linear', beginAtZero: true, grace: '5%', title: { display: true, text: 'LTV (USD per install, D0 to D' + data.days + ')' } },
-                y: { type: 'linear', beginAtZero: true, grace: '5%', title: { display: true, text: day + ' retention (% of installs)' } } },
+      scales: { x: Object.assign({ type: 'linear', title: { display: true, text: 'LTV (USD per install, D0 to D' + data.days + ')' } },
+                                 around(points.map(p => p.x))),
+                y: Object.assign({ type: 'linear', title: { display: true, text: day + ' retention (% of installs)' } },
+                                 around(points.map(p => p.y).concat(floor > 0 ? [floor] : []))) },
       plugins: { tooltip: { callbacks: { label: c => c.raw.name
         ? c.raw.n + '. ' + c.raw.name + ': LTV ' + round(c.raw.x, 4) + ' USD, ' + day + ' ' + round(c.raw.y, 1) + ' %'
         : c.dataset.label + ': ' + round(c.parsed.y, 1) + ' %' } } } } }));
@@ -319,10 +330,11 @@ std::string Cell(std::string_view label, const std::string& html, std::string_vi
     return fmt::format("<td data-label=\"{}\"{}><span>{}</span></td>", Html(label), attributes, html);
 }
 
-std::string Header(const std::vector<std::string>& labels)
+/// The header row; the first `left` columns hold text and align left.
+std::string Header(const std::vector<std::string>& labels, std::size_t left = 1)
 {
     std::string row = "<thead><tr>";
-    for (const auto& label : labels) row += "<th>" + label + "</th>";
+    for (std::size_t c = 0; c < labels.size(); ++c) row += (c < left ? "<th class=\"left\">" : "<th>") + labels[c] + "</th>";
     return row + "</tr></thead>\n";
 }
 
@@ -407,12 +419,12 @@ std::string GridTable(const Json& grid)
     const std::string day = fmt::format("D{}", grid.value("retention_day", 0));
     const Json best = grid.value("best", Json());
     std::string html = "<div class=\"scroll\"><table class=\"cards\">\n" +
-                       Header({"#", "variant", day + " retention", "LTV (USD)", "choice"}) + "<tbody>\n";
+                       Header({"#", "variant", day + " retention", "LTV (USD)", "choice"}, 2) + "<tbody>\n";
     int n = 0;
     for (const auto& point : grid.value("points", Json::array())) {
         const std::string variant = point.value("variant", std::string());
         html += fmt::format("<tr data-point=\"{}\">", ++n);
-        html += fmt::format("<td class=\"name\"><span>{}</span></td>", n);
+        html += fmt::format("<td class=\"key\"><span>{}</span></td>", n);
         html += Cell("variant", Html(variant), " class=\"wrap\" data-key=\"variant\"");
         html += Cell(day + " retention", Number(point.value("retention", Json())), " data-key=\"retention\"");
         html += Cell("LTV (USD)", Number(point.value("ltv_usd", Json())), " data-key=\"ltv_usd\"");
@@ -423,7 +435,7 @@ std::string GridTable(const Json& grid)
     html += fmt::format("<p class=\"note\">The choice: the highest LTV whose {} retention is not below the "
                         "control's by more than {} ({}).</p>\n",
                         day, Number(grid.value("margin", Json())),
-                        best.is_string() ? "here " + Html(best.get<std::string>()) : std::string("none is"));
+                        best.is_string() ? "here: " + Html(best.get<std::string>()) : std::string("here: none"));
     return html;
 }
 

@@ -46,7 +46,7 @@ void AddLabCommand(CLI::App& cli, CommandRun& run)
         ->capture_default_str();
     AddWholeNumber(*lab, "--jobs", options->jobs, 0, 4096, "Worker processes (0: every core)")->capture_default_str();
     lab->add_option("--model", *model, "Player model file (default: content/Lab/PlayerModel.json)");
-    lab->add_option("--out", *outDir, "Out folder: sessions.jsonl, summary.json, players/, devices/")
+    lab->add_option("--out", *outDir, "Out folder: sessions.jsonl, summary.json, report.html, players/, devices/")
         ->capture_default_str();
     lab->add_option("--grid", options->gridSpecs,
                     "KEY=V1,V2,...: one variant per value of a remote value of the last --variant (repeat: product)");

@@ -1,6 +1,7 @@
 #include "Lab.h"
 
 #include "Commands.h"
+#include "ReportPage.h"
 #include "platform/engine/ContentPack.h"
 
 #include <atomic>
@@ -139,7 +140,8 @@ std::vector<std::vector<nlohmann::json>> Gather(const Plan& plan, const std::vec
 }
 
 bool WriteResults(const Plan& plan, const std::vector<std::vector<nlohmann::json>>& all, const fs::path& out,
-                  bool withSummary, bool partial, std::ostream& stdoutStream, std::string& error)
+                  bool withSummary, bool partial, std::ostream& stdoutStream, std::ostream& stderrStream,
+                  std::string& error)
 {
     std::string sessions;
     for (const auto& player : all)
@@ -154,6 +156,13 @@ bool WriteResults(const Plan& plan, const std::vector<std::vector<nlohmann::json
         error = fmt::format("{}: could not be written", (out / "summary.json").string());
         return false;
     }
+    // The page is for reading the summary: without it the run's results still stand.
+    std::string pageError;
+    if (auto library = ReadChartLibrary(pageError); !library)
+        stderrStream << fmt::format("fashion-duel lab: {} not written: {}\n", (out / "report.html").string(),
+                                    pageError);
+    else if (!WriteFile(out / "report.html", LabPage(summary, *library)))
+        stderrStream << fmt::format("fashion-duel lab: {}: could not be written\n", (out / "report.html").string());
     WriteTable(summary, stdoutStream);
     return true;
 }
@@ -379,7 +388,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err)
 
     const bool interrupted = stopped;
     const bool whole = options.shards == 1;
-    if (!WriteResults(*plan, all, dir, whole, interrupted, out, error)) return Fail(err, "lab", error);
+    if (!WriteResults(*plan, all, dir, whole, interrupted, out, err, error)) return Fail(err, "lab", error);
     if (interrupted) {
         const int done = already + doneNow;
         return Fail(err, "lab",
@@ -448,7 +457,7 @@ int Merge(const std::vector<fs::path>& dirs, const fs::path& outDir, std::ostrea
     nlohmann::ordered_json run = *first;
     run["shard"] = "1/1";
     if (!WriteFile(outDir / "run.json", run.dump(2) + "\n")) return Fail(err, "lab merge", "cannot write run.json");
-    if (!WriteResults(plan, all, outDir, true, false, out, error)) return Fail(err, "lab merge", error);
+    if (!WriteResults(plan, all, outDir, true, false, out, err, error)) return Fail(err, "lab merge", error);
     return kExitSuccess;
 }
 

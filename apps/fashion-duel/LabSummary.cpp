@@ -15,6 +15,21 @@ constexpr int kResamples = 1000;
 double R6(double v) { return std::round(v * 1e6) / 1e6; }
 double Ratio(double num, double den) { return den > 0 ? num / den : 0; }
 
+/// The share of `n` players that `k` is, with its 95 % Wilson score interval: it stays
+/// within 0 to 1 and keeps a width at 0 and at n (where the normal one shrinks to a point).
+/// No players: the share is unknown, [0, 1].
+nlohmann::ordered_json Share(double k, double n)
+{
+    if (n <= 0) return {{"rate", 0.0}, {"ci95_low", 0.0}, {"ci95_high", 1.0}};
+    constexpr double z = 1.959964;
+    const double p = k / n, z2 = z * z;
+    const double centre = (p + z2 / (2 * n)) / (1 + z2 / n);
+    const double half = z / (1 + z2 / n) * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n));
+    return {{"rate", R6(p)},
+            {"ci95_low", R6(std::max(0.0, centre - half))},
+            {"ci95_high", R6(std::min(1.0, centre + half))}};
+}
+
 /// What one player did over the run.
 struct PlayerTotals
 {
@@ -174,6 +189,8 @@ nlohmann::ordered_json VariantSummary(const Plan& plan, const std::vector<Player
     nlohmann::ordered_json retention = nlohmann::ordered_json::object();
     for (int d : {1, 2, 3, 4, 5, 6, 7, 14, 30})
         if (d < days) retention[fmt::format("D{}", d)] = R6(Ratio(dau[d], installs));
+    nlohmann::ordered_json retentionByDay = nlohmann::ordered_json::array();
+    for (int d = 0; d < days; ++d) retentionByDay.push_back(Share(dau[d], installs));
     nlohmann::ordered_json dauJson = nlohmann::ordered_json::array(), arpdau = nlohmann::ordered_json::array(),
                            ltv = nlohmann::ordered_json::array();
     double cumulative = 0, totalRevenue = 0;
@@ -203,6 +220,7 @@ nlohmann::ordered_json VariantSummary(const Plan& plan, const std::vector<Player
         {"installs", static_cast<int>(installs)},
         {"dau", dauJson},
         {"retention", retention},
+        {"retention_by_day", retentionByDay},
         {"sessions", static_cast<int>(sessions)},
         {"sessions_per_dau", R6(Ratio(sessions, activeDays))},
         {"levels_per_dau", R6(Ratio(levels, activeDays))},

@@ -15,4 +15,10 @@ std::optional<std::string> ReadChartLibrary(std::string& error);
 /// "rewards" [t...], "offline" [[start, end]...] and "title".
 std::string JournalPage(const nlohmann::ordered_json& timeline, const std::string& chartLibrary);
 
+/// One self-contained HTML page of a lab run, drawn from its summary (as summary.json holds
+/// it): retention by day with its intervals, DAU, ARPDAU, cumulative ARPU, impressions per DAU
+/// by format, a grid's retention against LTV, and the tables of figures and comparisons, whose
+/// numbers are written as the summary writes them.
+std::string LabPage(const nlohmann::ordered_json& summary, const std::string& chartLibrary);
+
 } // namespace FashionDuel

@@ -1,5 +1,6 @@
 #include "CliTestSupport.h"
 #include "Lab.h"
+#include "ReportPage.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,12 @@ TEST_F(LabTest, SameFilesWhateverTheJobsAndHoweverTheRunIsSplit)
     ASSERT_EQ(merged.code, 0) << merged.err;
     EXPECT_EQ(summary, Read(dir_ / "merged" / "summary.json"));
     EXPECT_EQ(sessions, Read(dir_ / "merged" / "sessions.jsonl"));
+    // The page beside every summary, drawn from it alone; a shard has neither.
+    const std::string page = Read(dir_ / "one" / "report.html");
+    EXPECT_NE(page.find("<canvas id=\"retention\""), std::string::npos);
+    EXPECT_EQ(page, Read(dir_ / "four" / "report.html"));
+    EXPECT_EQ(page, Read(dir_ / "merged" / "report.html"));
+    EXPECT_FALSE(fs::exists(dir_ / "part1" / "report.html"));
 
     // Every player played on a device store of its own, launch after launch, from day 0.
     auto json = nlohmann::json::parse(summary);
@@ -109,6 +116,8 @@ TEST_F(LabTest, InterruptKeepsFinishedPlayersAndResumeGoesOnToTheSameSummary)
     auto partial = nlohmann::json::parse(Read(dir_ / "cut" / "summary.json"));
     EXPECT_TRUE(partial["partial"].get<bool>());
     EXPECT_EQ(partial["players_done"], 3);
+    EXPECT_NE(Read(dir_ / "cut" / "report.html").find("Partial: the run was interrupted with 3 of 10 players done"),
+              std::string::npos);
     // The finished players' records are whole: the same lines as in the uninterrupted run.
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Read(dir_ / "cut" / "players" / "0" / (std::to_string(i) + ".jsonl")),
@@ -120,6 +129,71 @@ TEST_F(LabTest, InterruptKeepsFinishedPlayersAndResumeGoesOnToTheSameSummary)
     ASSERT_EQ(resumed.code, 0) << resumed.err;
     EXPECT_EQ(Read(dir_ / "whole" / "summary.json"), Read(dir_ / "cut" / "summary.json"));
     EXPECT_EQ(Read(dir_ / "whole" / "sessions.jsonl"), Read(dir_ / "cut" / "sessions.jsonl"));
+    EXPECT_EQ(Read(dir_ / "whole" / "report.html"), Read(dir_ / "cut" / "report.html"));
+}
+
+// Each day's share of installs still playing, with its 95 % Wilson interval: one that keeps a
+// width at 0 % and 100 % and stays within them. A variant with no finished player has no share
+// to give: [0, 1].
+TEST(LabSummary, RetentionByDayIsEachDaysShareWithItsWilsonInterval)
+{
+    FashionDuel::Lab::Plan plan;
+    plan.players = 10;
+    plan.days = 2;
+    plan.variants.resize(2);
+    plan.variants[0].name = "control";
+    plan.variants[1].name = "unfinished";
+    // Control: all 10 install, 4 come back on day 1, none on day 2.
+    std::vector<std::vector<nlohmann::json>> records(20);
+    for (int i = 0; i < 10; ++i) {
+        records[static_cast<std::size_t>(i)].push_back({{"day", 0}, {"levels", 1}});
+        if (i < 4) records[static_cast<std::size_t>(i)].push_back({{"day", 1}, {"levels", 1}});
+    }
+    const auto summary = FashionDuel::Lab::Summarize(plan, records, true);
+    struct Case
+    {
+        const char* variant;
+        int day;
+        double rate, low, high;
+    };
+    const Case cases[] = {
+        {"control", 0, 1.0, 0.722467, 1.0},
+        {"control", 1, 0.4, 0.16818, 0.687326},
+        {"control", 2, 0.0, 0.0, 0.277533},
+        {"unfinished", 1, 0.0, 0.0, 1.0},
+    };
+    for (const auto& c : cases) {
+        const auto& day = summary["variants"][c.variant]["retention_by_day"][static_cast<std::size_t>(c.day)];
+        EXPECT_DOUBLE_EQ(day["rate"].get<double>(), c.rate) << c.variant << " D" << c.day;
+        EXPECT_DOUBLE_EQ(day["ci95_low"].get<double>(), c.low) << c.variant << " D" << c.day;
+        EXPECT_DOUBLE_EQ(day["ci95_high"].get<double>(), c.high) << c.variant << " D" << c.day;
+    }
+    EXPECT_EQ(summary["variants"]["control"]["retention_by_day"].size(), 3u) << "days 0 to 2";
+}
+
+// A grid value is text from the command line and becomes a variant's name: on the page it is
+// text in the tables and a string in the script, never markup, and it cannot end the script.
+TEST(LabPage, VariantNamesStayTextInTheTablesAndInsideTheScript)
+{
+    const std::string hostile = "base:key=</script><img src=x><!--<script>";
+    nlohmann::ordered_json summary = {
+        {"partial", false}, {"players_done", 2}, {"players", 1}, {"days", 1}, {"seed", 1}, {"control", "control"},
+        {"variants", {{"control", {{"installs", 1}}}, {hostile, {{"installs", 1}}}}},
+        {"against_control",
+         {{hostile,
+           {{"ltv_usd",
+             {{"control", 0.1}, {"variant", 0.2}, {"difference", 0.1}, {"ci95_low", -0.05}, {"ci95_high", 0.25},
+              {"verdict", "no detectable difference"}}}}}}},
+        {"grid", {{"retention_day", 1}, {"margin", 0.02}, {"points", {{{"variant", hostile}}}}, {"best", hostile}}}};
+    std::string page = FashionDuel::LabPage(summary, "/* library */");
+    EXPECT_NE(page.find("base:key=&lt;/script&gt;&lt;img src=x&gt;&lt;!--&lt;script&gt;"), std::string::npos);
+    // In the script: the same string, written so that a browser reads it back unchanged.
+    const std::string inScript = R"("base:key=<\/script><img src=x><\!--<script>")";
+    int strings = 0;
+    for (std::size_t at; (at = page.find(inScript)) != std::string::npos; ++strings) page.erase(at, inScript.size());
+    EXPECT_GE(strings, 3) << "the variant, its comparison and its grid point";
+    for (const char* markup : {"<img", "<!--", "</script><"})
+        EXPECT_EQ(page.find(markup), std::string::npos) << markup;
 }
 
 TEST_F(LabTest, BadInputIsRefusedBeforeAnyWorkNamingFileAndField)

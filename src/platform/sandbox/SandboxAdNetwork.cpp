@@ -544,10 +544,10 @@ void AdNetworkSim::DestroyView(const std::shared_ptr<AdViewSim>& view)
     viewsDueAt_ = -std::numeric_limits<double>::infinity();
 }
 
-AdViewSim AdNetworkSim::ViewState(const std::shared_ptr<AdViewSim>& view) const
+AdNetworkSim::ViewFlags AdNetworkSim::ViewState(const std::shared_ptr<AdViewSim>& view) const
 {
     std::lock_guard lock(mutex);
-    return *view;
+    return {view->visible, view->loaded, view->loading, view->autoRefresh};
 }
 
 } // namespace Sandbox

@@ -167,8 +167,15 @@ public:
     void SetViewVisible(const std::shared_ptr<AdViewSim>& view, bool visible);
     void SetViewAutoRefresh(const std::shared_ptr<AdViewSim>& view, bool on);
     void DestroyView(const std::shared_ptr<AdViewSim>& view);
-    /// A copy of a view's state, taken under the lock.
-    AdViewSim ViewState(const std::shared_ptr<AdViewSim>& view) const;
+    /// What a view shows, taken under the lock (read each frame: no copy of its sink).
+    struct ViewFlags
+    {
+        bool visible = false;
+        bool loaded = false;
+        bool loading = false;
+        bool autoRefresh = false;
+    };
+    ViewFlags ViewState(const std::shared_ptr<AdViewSim>& view) const;
 
     /// Tears down: no callback runs after it; joins the thread.
     void Stop();

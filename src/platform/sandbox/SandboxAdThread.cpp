@@ -3,10 +3,33 @@
 #include "platform/engine/Application.h"
 #include "platform/sandbox/SandboxDueWork.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
 #include <limits>
 
 namespace Sandbox {
+
+namespace {
+
+static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
+              std::atomic<std::uint32_t>::is_always_lock_free);
+
+// Sleeps while `word` still holds `expected` (or until a wake; callers look again).
+void FutexWait(std::atomic<std::uint32_t>& word, std::uint32_t expected)
+{
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
+}
+
+void FutexWakeAll(std::atomic<std::uint32_t>& word)
+{
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
+
+} // namespace
 
 std::shared_ptr<AdThread> AdThread::Create(std::string sdk, std::function<void(double now)> onFrame,
                                            std::function<double()> onFrameDue)
@@ -120,33 +143,68 @@ void AdThread::RunFrame(double now, bool backgrounded)
     if (stopping_ || earliestDue_.load(std::memory_order_acquire) > now) return;
     std::unique_lock lock(mutex_);
     if (stopping_ || (hold_ && backgrounded)) return;
-    std::vector<Item> due;
-    earliestDue_.store(TakeDue(waiting_, now, due), std::memory_order_relaxed);
-    if (due.empty()) return;
-    if (eventsOnMain_) {
-        lock.unlock();
-        RunBatch(due);
+    // handed_ is the main thread's between hand-overs, and keeps its room from one to the next.
+    earliestDue_.store(TakeDue(waiting_, now, handed_), std::memory_order_relaxed);
+    if (handed_.empty()) return;
+    const bool onMain = eventsOnMain_;
+    lock.unlock();
+    if (onMain) {
+        RunBatch(handed_);
+        handed_.clear();
         return;
     }
-    handed_ = std::move(due);
-    busy_ = true;
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return !busy_ || stopping_; });
+    // The frame goes on once the sandbox thread has run all of it (or dropped it on a stop).
+    // Stopped already, from another thread: the sandbox thread may be gone, and no one to wait for.
+    const std::uint32_t handed = Advance();
+    if (!(handed & kStopBit)) AwaitChange(handed, ~kStopBit);
+}
+
+std::uint32_t AdThread::Advance()
+{
+    std::uint32_t value = turn_.load(std::memory_order_relaxed);
+    std::uint32_t next;
+    do {
+        next = (value & kStopBit) | ((value + 1) & ~kStopBit);
+    } while (!turn_.compare_exchange_weak(value, next, std::memory_order_seq_cst, std::memory_order_relaxed));
+    // Against the sleeper's count taken before its last look at the word: one of the two
+    // sees the other, so no wake is lost and none is made for nobody.
+    if (sleepers_.load(std::memory_order_seq_cst) > 0) FutexWakeAll(turn_);
+    return next;
+}
+
+std::uint32_t AdThread::AwaitChange(std::uint32_t seen, std::uint32_t mask)
+{
+    // No spinning first: measured, a spin costs more CPU than the sleep it saves, as the
+    // other side takes longer to be woken than a sleep costs (BM_AdThreadHandOver).
+    for (;;) {
+        std::uint32_t value = turn_.load(std::memory_order_acquire);
+        if ((value & mask) != (seen & mask)) return value;
+        sleepers_.fetch_add(1, std::memory_order_seq_cst);
+        value = turn_.load(std::memory_order_seq_cst);
+        if ((value & mask) == (seen & mask)) FutexWait(turn_, value);
+        sleepers_.fetch_sub(1, std::memory_order_relaxed);
+    }
 }
 
 void AdThread::WorkerLoop()
 {
-    std::unique_lock lock(mutex_);
+    // The thread starts before its first hand-over can: the word is still at its start then,
+    // or carries a stop.
+    std::uint32_t seen = 0;
     for (;;) {
-        changed_.wait(lock, [this] { return stopping_ || busy_; });
-        if (stopping_) return;
-        auto batch = std::move(handed_);
+        const std::uint32_t value = AwaitChange(seen, ~0u);
+        if (value & kStopBit) {
+            // Stopped before running what was handed: dropped, and the frame let go.
+            if (value & 1) {
+                handed_.clear();
+                Advance();
+            }
+            return;
+        }
+        RunBatch(handed_);
         handed_.clear();
-        lock.unlock();
-        RunBatch(batch);
-        lock.lock();
-        busy_ = false;
-        changed_.notify_all();
+        seen = Advance();
+        if (seen & kStopBit) return; // stopped by its own work
     }
 }
 
@@ -157,13 +215,14 @@ void AdThread::Stop()
         std::lock_guard lock(mutex_);
         stopping_ = true;
         waiting_.clear();
-        handed_.clear();
         onMain_.clear();
         mainQueued_ = false;
         earliestDue_ = kNever;
-        changed_.notify_all();
         worker = std::move(worker_);
     }
+    // handed_ is left to its owner of the moment: the sandbox thread drops it when it sees the stop.
+    turn_.fetch_or(kStopBit, std::memory_order_seq_cst);
+    if (sleepers_.load(std::memory_order_seq_cst) > 0) FutexWakeAll(turn_);
     if (!worker.joinable()) return;
     // Stopped from its own work: the thread ends after this batch.
     if (worker.get_id() == std::this_thread::get_id())

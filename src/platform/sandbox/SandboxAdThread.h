@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -70,14 +69,24 @@ private:
     double NextDue(bool backgrounded) const;
     void WorkerLoop();
     void RunBatch(std::vector<Item>& batch);
+    /// Moves `turn_` on by one, keeping its stop bit, and wakes whoever sleeps on it.
+    std::uint32_t Advance();
+    /// Sleeps until `turn_` differs from `seen` in the bits of `mask`; returns its new value.
+    std::uint32_t AwaitChange(std::uint32_t seen, std::uint32_t mask);
 
     std::string sdk_;
     std::function<void(double)> onFrame_;
     std::function<double()> onFrameDue_;
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
     std::vector<Item> waiting_;
-    std::vector<Item> handed_;
+    // The hand-over, without the mutex: `turn_` counts hand-overs and their ends (odd while
+    // the sandbox thread runs `handed_`, even while the main thread owns it), with kStopBit
+    // set by Stop. Each side sleeps on the word itself (a futex), and a side that changes it
+    // calls the kernel only when the other one sleeps, so a hand-over costs one wake each way.
+    static constexpr std::uint32_t kStopBit = 1u << 31;
+    std::atomic<std::uint32_t> turn_ = 0;
+    std::atomic<int> sleepers_ = 0;
+    std::vector<Item> handed_; // filled by the main thread; run and cleared by the sandbox thread
     std::vector<std::function<void()>> onMain_;
     // Written under the mutex, read by each frame without it: most frames nothing is queued
     // for the main thread and nothing is due. Work handed over posts before the hand-over
@@ -85,7 +94,6 @@ private:
     std::atomic<bool> mainQueued_ = false;
     std::atomic<double> earliestDue_; // of waiting_; infinity when it is empty
     std::uint64_t nextOrder_ = 0;
-    bool busy_ = false;
     std::atomic<bool> stopping_ = false;
     bool eventsOnMain_ = false;
     bool hold_ = false;

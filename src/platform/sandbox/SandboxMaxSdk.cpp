@@ -73,6 +73,19 @@ const MaxErrorInfo kDisplayFailed{Code::kAdDisplayFailed, "Sandbox: the ad faile
 
 using Key = std::pair<MaxAdFormat, std::string>;
 
+// Looks a unit up by a view of its id: the window and the bot ask each frame.
+struct KeyLess
+{
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const
+    {
+        return std::pair<MaxAdFormat, std::string_view>(a.first, a.second) <
+               std::pair<MaxAdFormat, std::string_view>(b.first, b.second);
+    }
+};
+using ViewKey = std::pair<MaxAdFormat, std::string_view>;
+
 } // namespace
 
 struct SandboxMaxSdk::State
@@ -93,7 +106,7 @@ struct SandboxMaxSdk::State
         bool ready = false;
         MaxAdInfo info;
     };
-    std::map<Key, Unit> units;
+    std::map<Key, Unit, KeyLess> units;
 
     struct View
     {
@@ -101,7 +114,7 @@ struct SandboxMaxSdk::State
         MaxAdViewPosition position = MaxAdViewPosition::BottomCenter;
         MaxAdInfo info;
     };
-    std::map<Key, View> views; // main thread
+    std::map<Key, View, KeyLess> views; // main thread
 };
 
 SandboxMaxSdk::SandboxMaxSdk() : SandboxMaxSdk(Options{AdNetworkKnobs::From(CurrentScenario(), "MAX"), {}}) {}
@@ -131,7 +144,7 @@ void SandboxMaxSdk::UpdateMRecPosition(std::string_view adUnitId, MaxAdViewPosit
         state_->mrecPositions.insert_or_assign(std::string(adUnitId), position);
     }
     sim_->Journal("updateMRecPosition", {{"adUnitId", adUnitId}, {"position", Partners::ToString(position)}});
-    if (auto it = state_->views.find({MaxAdFormat::MRec, std::string(adUnitId)}); it != state_->views.end())
+    if (auto it = state_->views.find(ViewKey{MaxAdFormat::MRec, adUnitId}); it != state_->views.end())
         it->second.position = position;
 }
 
@@ -254,7 +267,7 @@ bool SandboxMaxSdk::IsAdReady(MaxAdFormat format, std::string_view adUnitId)
     bool ready = false;
     {
         std::lock_guard lock(state_->mutex);
-        if (auto it = state_->units.find({format, std::string(adUnitId)}); it != state_->units.end())
+        if (auto it = state_->units.find(ViewKey{format, adUnitId}); it != state_->units.end())
             ready = it->second.ready;
     }
     sim_->Journal("isAdReady", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}, {"result", ready}});
@@ -411,7 +424,7 @@ namespace {
 template <class Views>
 std::shared_ptr<AdViewSim> Find(Views& views, MaxAdFormat format, std::string_view adUnitId)
 {
-    auto it = views.find({format, std::string(adUnitId)});
+    auto it = views.find(ViewKey{format, adUnitId});
     return it == views.end() ? nullptr : it->second.sim;
 }
 } // namespace
@@ -437,7 +450,7 @@ void SandboxMaxSdk::HideAdView(MaxAdFormat format, std::string_view adUnitId)
 void SandboxMaxSdk::DestroyAdView(MaxAdFormat format, std::string_view adUnitId)
 {
     sim_->Journal("destroyAdView", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
-    auto it = state_->views.find({format, std::string(adUnitId)});
+    auto it = state_->views.find(ViewKey{format, adUnitId});
     if (it == state_->views.end()) return;
     sim_->DestroyView(it->second.sim);
     state_->views.erase(it);
@@ -449,7 +462,7 @@ void SandboxMaxSdk::UpdateAdViewPosition(MaxAdFormat format, std::string_view ad
     sim_->Journal("updateAdViewPosition", {{"format", Partners::ToString(format)},
                                            {"adUnitId", adUnitId},
                                            {"position", Partners::ToString(position)}});
-    if (auto it = state_->views.find({format, std::string(adUnitId)}); it != state_->views.end())
+    if (auto it = state_->views.find(ViewKey{format, adUnitId}); it != state_->views.end())
         it->second.position = position;
 }
 
@@ -475,7 +488,7 @@ std::optional<MaxAdViewPosition> SandboxMaxSdk::MRecPosition(std::string_view ad
 std::optional<SandboxMaxSdk::AdViewSnapshot> SandboxMaxSdk::AdView(MaxAdFormat format,
                                                                   std::string_view adUnitId) const
 {
-    auto it = state_->views.find({format, std::string(adUnitId)});
+    auto it = state_->views.find(ViewKey{format, adUnitId});
     if (it == state_->views.end()) return std::nullopt;
     const auto s = sim_->ViewState(it->second.sim);
     return AdViewSnapshot{it->second.position, s.visible, s.loaded, s.loading, s.autoRefresh};

@@ -20,10 +20,10 @@ using Monetization::Runtime::Utilities::ThreadDispatcher;
 // cannot see that the replaced operators are the pair.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
-namespace {
-// Counts the allocations made by the thread that looks, to show an idle tick makes none.
-thread_local long t_allocations = 0;
-} // namespace
+// Counts the allocations made by the thread that looks, to show an idle tick makes none
+// (shared with this binary's other tests through SdkTestSupport.h).
+thread_local long SdkTest::t_allocations = 0;
+using SdkTest::t_allocations;
 
 void* operator new(std::size_t size)
 {

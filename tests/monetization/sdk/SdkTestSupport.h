@@ -12,6 +12,10 @@
 
 namespace SdkTest {
 
+/// Allocations made so far by the calling thread: the binary's own operator new counts them
+/// (in Dispatcher_test.cpp; not in the sanitizer builds' threaded binary).
+extern thread_local long t_allocations;
+
 /// A fresh process with the sandbox Android bridge and AppMetrica installed, and the
 /// dispatcher and delayed actions ticked each frame as the SDK component ticks them.
 struct SdkApp

@@ -6,19 +6,25 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <atomic>
 #include <mutex>
 #include <sstream>
 
 namespace Engine {
 
 namespace {
-/// Files parsed by any pack of the process, by path, while sharing is on.
+/// Files parsed by any pack of the process, by path, with the text they were parsed from:
+/// a later pack reads the file again (cheap) and takes the parsed document (dear) only when
+/// the text is the same, so a file rewritten between two launches is never handed back stale.
 struct SharedParsed
 {
+    struct File
+    {
+        std::string text;
+        std::shared_ptr<const nlohmann::json> parsed;
+    };
     std::mutex mutex;
-    std::atomic<bool> on{false};
-    std::map<std::string, std::shared_ptr<const nlohmann::json>> parsed;
+    bool on = true;
+    std::map<std::string, File, std::less<>> files;
 };
 SharedParsed& SharedFiles()
 {
@@ -79,37 +85,42 @@ const nlohmann::json& ContentPack::Load(std::string_view name) const
             fmt::format("{}: not a content name (a relative path inside {})", name, root_.string()));
     }
     auto path = PathOf(name);
-    std::unique_lock shareLock(SharedFiles().mutex, std::defer_lock);
-    if (SharedFiles().on) {
-        shareLock.lock();
-        if (auto it = SharedFiles().parsed.find(path.string()); it != SharedFiles().parsed.end())
-            return *cache_.emplace(std::string(name), it->second).first->second;
-    }
     std::error_code ec;
     std::ifstream in;
     if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
     if (!in.is_open()) throw ContentError(fmt::format("{}: the content file is missing", path.string()));
-    std::stringstream text;
-    text << in.rdbuf();
+    std::stringstream read;
+    read << in.rdbuf();
+    std::string text = std::move(read).str();
+    SharedParsed& shared = SharedFiles();
+    {
+        std::lock_guard lock(shared.mutex);
+        if (auto it = shared.files.find(path.string());
+            shared.on && it != shared.files.end() && it->second.text == text)
+            return *cache_.emplace(std::string(name), it->second.parsed).first->second;
+    }
     nlohmann::json parsed;
     try {
-        parsed = ParseJsonWithinDepth(text.str());
+        parsed = ParseJsonWithinDepth(text);
     } catch (const nlohmann::json::exception& e) {
         // A syntax error, or a number too large for a double ("1e700").
         throw ContentError(fmt::format("{}: not valid JSON ({})", path.string(), e.what()));
     } catch (const std::length_error& e) {
         throw ContentError(fmt::format("{}: {}", path.string(), e.what()));
     }
-    auto shared = std::make_shared<const nlohmann::json>(std::move(parsed));
-    if (shareLock.owns_lock()) SharedFiles().parsed.emplace(path.string(), shared);
-    return *cache_.emplace(std::string(name), std::move(shared)).first->second;
+    auto document = std::make_shared<const nlohmann::json>(std::move(parsed));
+    {
+        std::lock_guard lock(shared.mutex);
+        if (shared.on) shared.files.insert_or_assign(path.string(), SharedParsed::File{std::move(text), document});
+    }
+    return *cache_.emplace(std::string(name), std::move(document)).first->second;
 }
 
 void ContentPack::ShareParsedFiles(bool on)
 {
     std::lock_guard lock(SharedFiles().mutex);
     SharedFiles().on = on;
-    if (!on) SharedFiles().parsed.clear();
+    if (!on) SharedFiles().files.clear();
 }
 
 std::optional<nlohmann::json> ContentPack::TryLoad(std::string_view name) const

@@ -1,6 +1,7 @@
 #include "SimSession.h"
 
 #include "platform/engine/ContentPack.h"
+#include "platform/engine/SqliteStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,8 +41,8 @@ bool PlayThrough(FashionDuel::SimSession& session)
 
 /// The CPU a launch costs before the game runs: SimSession::Start and the first frame, as
 /// the lab's worker starts each session of a player. Arg 0: the first launch of a process
-/// (the content's parsed files dropped before each start); arg 1: a later one (content
-/// parsed by the launches before it). The device has played a level already, as most of a
+/// (the content's parsed files and the kept store connection dropped before each start);
+/// arg 1: a later one (content parsed and the device's store opened by the launch before). The device has played a level already, as most of a
 /// lab's sessions find it. `start_ms` is Start alone, `first_frame_ms` the first frame, and
 /// `finish_ms` the closing (quit frame, save, teardown) after a short play, which is not in
 /// the time.
@@ -51,6 +52,8 @@ void BM_SessionStart(benchmark::State& state)
     const auto device = std::filesystem::temp_directory_path() / "fashion-duel-bench-session";
     std::filesystem::remove_all(device);
     Engine::ContentPack::ShareParsedFiles(true);
+    // As the lab's worker runs its launches.
+    Engine::SqliteStore::KeepClosedConnection(true);
     std::string error;
     {
         auto session = FashionDuel::SimSession::Start(LabLaunch(device, 1), Engine::Clock::Mode::Virtual, error);
@@ -65,6 +68,8 @@ void BM_SessionStart(benchmark::State& state)
         if (!later) {
             Engine::ContentPack::ShareParsedFiles(false);
             Engine::ContentPack::ShareParsedFiles(true);
+            Engine::SqliteStore::KeepClosedConnection(false);
+            Engine::SqliteStore::KeepClosedConnection(true);
         }
         const double t0 = ProcessCpuSeconds();
         auto session = FashionDuel::SimSession::Start(LabLaunch(device, seed++), Engine::Clock::Mode::Virtual, error);
@@ -92,7 +97,7 @@ void BM_SessionStart(benchmark::State& state)
         state.counters["first_frame_ms"] = firstFrameSeconds / n * 1e3;
         state.counters["finish_ms"] = finishSeconds / n * 1e3;
     }
-    Engine::ContentPack::ShareParsedFiles(false);
+    Engine::SqliteStore::KeepClosedConnection(false);
     std::filesystem::remove_all(device);
 }
 BENCHMARK(BM_SessionStart)->ArgName("later")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

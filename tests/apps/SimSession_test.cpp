@@ -1,5 +1,6 @@
 #include "SimSession.h"
 #include "game/core/GameConstants.h"
+#include "platform/engine/SqliteStore.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,8 @@ TEST(SimSession, ALaunchPlaysTheSameWhateverTheProcessLaunchedBefore)
         options.takesOffers = true;
         return both + "\n=== next launch\n" + Played(options, dir / "next.jsonl");
     };
+    // As a lab worker runs them: a device's next launch takes its store's kept connection.
+    Engine::SqliteStore::KeepClosedConnection(true);
     TestSupport::TempDir early, late, others;
     const std::string first = player(early.Path());
 
@@ -170,6 +173,7 @@ TEST(SimSession, ALaunchPlaysTheSameWhateverTheProcessLaunchedBefore)
     }
 
     const std::string later = player(late.Path());
+    Engine::SqliteStore::KeepClosedConnection(false);
     // Paths differ by folder only; the records must not.
     auto unfold = [](std::string text, const std::filesystem::path& dir) {
         for (std::size_t at; (at = text.find(dir.string())) != std::string::npos;) text.replace(at, dir.string().size(), "DIR");

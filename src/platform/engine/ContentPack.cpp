@@ -7,24 +7,60 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <sys/stat.h>
+#include <ctime>
 #include <sstream>
 
 namespace Engine {
 
 namespace {
+/// What a file was when it was read: a later read with the same answers needs no reading.
+struct FileStamp
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+
+    static std::optional<FileStamp> Of(const std::filesystem::path& path)
+    {
+        struct stat st{};
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+        return FileStamp{st.st_dev, st.st_ino, st.st_size,
+                         static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+    }
+};
+
 /// Files parsed by any pack of the process, by path, with the text they were parsed from:
-/// a later pack reads the file again (cheap) and takes the parsed document (dear) only when
-/// the text is the same, so a file rewritten between two launches is never handed back stale.
+/// a later pack takes the parsed document (dear) only when the file still holds the same
+/// text, so a file rewritten between two launches is never handed back stale. The text is
+/// read again (cheap) unless the file's stamp is unchanged and was already old when it was
+/// read: the file system's clock is coarse, so a rewrite within the same tick can leave the
+/// same modification time, but never one that far back.
 struct SharedParsed
 {
+    /// How old a modification time must be for an unchanged stamp to stand for unchanged text.
+    static constexpr std::int64_t kSettledNs = 2'000'000'000;
+
     struct File
     {
         std::string text;
         std::shared_ptr<const nlohmann::json> parsed;
+        FileStamp stamp;
+        bool settled = false;
     };
     std::mutex mutex;
     bool on = true;
     std::map<std::string, File, std::less<>> files;
+
+    static bool Settled(const std::optional<FileStamp>& stamp)
+    {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        const std::int64_t nowNs = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+        return stamp && stamp->modifiedNs < nowNs - kSettledNs;
+    }
 };
 SharedParsed& SharedFiles()
 {
@@ -85,19 +121,30 @@ const nlohmann::json& ContentPack::Load(std::string_view name) const
             fmt::format("{}: not a content name (a relative path inside {})", name, root_.string()));
     }
     auto path = PathOf(name);
-    std::error_code ec;
-    std::ifstream in;
-    if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
+    SharedParsed& shared = SharedFiles();
+    // Taken before the read: a rewrite during the read leaves a stamp that differs next time.
+    const auto stamp = FileStamp::Of(path);
+    if (!stamp) throw ContentError(fmt::format("{}: the content file is missing", path.string()));
+    {
+        std::lock_guard lock(shared.mutex);
+        if (auto it = shared.files.find(path.string());
+            shared.on && it != shared.files.end() && it->second.settled && it->second.stamp == *stamp)
+            return *cache_.emplace(std::string(name), it->second.parsed).first->second;
+    }
+    std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) throw ContentError(fmt::format("{}: the content file is missing", path.string()));
     std::stringstream read;
     read << in.rdbuf();
     std::string text = std::move(read).str();
-    SharedParsed& shared = SharedFiles();
+    const bool settled = SharedParsed::Settled(stamp);
     {
         std::lock_guard lock(shared.mutex);
         if (auto it = shared.files.find(path.string());
-            shared.on && it != shared.files.end() && it->second.text == text)
+            shared.on && it != shared.files.end() && it->second.text == text) {
+            it->second.stamp = *stamp;
+            it->second.settled = settled;
             return *cache_.emplace(std::string(name), it->second.parsed).first->second;
+        }
     }
     nlohmann::json parsed;
     try {
@@ -111,7 +158,8 @@ const nlohmann::json& ContentPack::Load(std::string_view name) const
     auto document = std::make_shared<const nlohmann::json>(std::move(parsed));
     {
         std::lock_guard lock(shared.mutex);
-        if (shared.on) shared.files.insert_or_assign(path.string(), SharedParsed::File{std::move(text), document});
+        if (shared.on)
+            shared.files.insert_or_assign(path.string(), SharedParsed::File{std::move(text), document, *stamp, settled});
     }
     return *cache_.emplace(std::string(name), std::move(document)).first->second;
 }

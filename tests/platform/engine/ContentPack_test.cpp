@@ -3,6 +3,7 @@
 #include "support/TempDir.h"
 
 #include <fstream>
+#include <chrono>
 #include <gtest/gtest.h>
 
 using Engine::ContentError;
@@ -86,6 +87,16 @@ TEST(ContentPack, ParsedFilesAreSharedByLaterPacksOnlyWhileTheirTextIsTheSame)
     Write(dir / "Tuning/Pace.json", R"({"speed": 2})");
     ContentPack rewritten(dir.Path());
     EXPECT_EQ(rewritten.Load("Tuning/Pace")["speed"], 2);
+    // A file last changed long before it was read is taken on its stamp; a rewrite stamps it anew.
+    Write(dir / "Tuning/Old.json", R"({"speed": 4})");
+    std::filesystem::last_write_time(dir / "Tuning/Old.json",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    ContentPack oldPack(dir.Path());
+    const nlohmann::json& old = oldPack.Load("Tuning/Old");
+    ContentPack again(dir.Path());
+    EXPECT_EQ(&again.Load("Tuning/Old"), &old);
+    Write(dir / "Tuning/Old.json", R"({"speed": 5})");
+    EXPECT_EQ(ContentPack(dir.Path()).Load("Tuning/Old")["speed"], 5);
     // One removed is missing, whatever was parsed before.
     std::filesystem::remove(dir / "Tuning/Pace.json");
     EXPECT_NE(ErrorOf([&] { ContentPack(dir.Path()).Load("Tuning/Pace"); }), "");

@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "ReportPage.h"
 #include "platform/engine/ContentPack.h"
+#include "platform/engine/SqliteStore.h"
 
 #include <atomic>
 #include <cerrno>
@@ -177,6 +178,8 @@ bool WriteResults(const Plan& plan, const std::vector<std::vector<nlohmann::json
         ::close(log);
     }
     Engine::ContentPack::ShareParsedFiles(true);
+    // A player's launches follow one another on one device: its store opens once.
+    Engine::SqliteStore::KeepClosedConnection(true);
     int exitCode = 0;
     bool first = true;
     try {
@@ -220,6 +223,8 @@ bool WriteResults(const Plan& plan, const std::vector<std::vector<nlohmann::json
         std::fprintf(stderr, "lab worker: %s\n", e.what());
         exitCode = 1;
     }
+    // The last device's store is folded into its file, as a closing store is without keeping.
+    Engine::SqliteStore::KeepClosedConnection(false);
     std::fflush(stderr);
     _exit(exitCode);
 }

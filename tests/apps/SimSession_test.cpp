@@ -1,10 +1,12 @@
 #include "SimSession.h"
 #include "game/core/GameConstants.h"
+#include "platform/engine/SqliteStore.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -91,4 +93,97 @@ TEST(SimSession, ASecondLaunchContinuesWhereTheFirstStopped)
             EXPECT_EQ(launch->started[i], "Level_" + std::to_string(level)) << "analytics and play agree";
         }
     }
+}
+
+namespace {
+const std::filesystem::path kSandboxSamples = std::filesystem::path(FD_APP_TEST_DATA) / "../../../sandbox";
+
+/// Everything a launch wrote: its level lines and summary, its journal and its device log.
+std::string Played(FashionDuel::SimOptions options, const std::filesystem::path& journal)
+{
+    options.format = FashionDuel::SimFormat::Jsonl;
+    options.journal = journal;
+    std::string error;
+    auto session = FashionDuel::SimSession::Start(options, Engine::Clock::Mode::Virtual, error);
+    EXPECT_NE(session, nullptr) << error;
+    if (!session) return error;
+    std::ostringstream out, err;
+    while (!session->Done()) session->Step(out);
+    // The summary but for the CPU seconds, which are the machine's.
+    EXPECT_EQ(session->Finish(out, err, 0), 0) << err.str();
+    session.reset();
+    auto read = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    return out.str() + "\n--- journal\n" + read(journal) + "\n--- device log\n" + read(options.dataDir / "device.log");
+}
+} // namespace
+
+TEST(SimSession, ALaunchPlaysTheSameWhateverTheProcessLaunchedBefore)
+{
+    // A player's install and its next launch, as a lab worker plays them.
+    auto player = [](const std::filesystem::path& dir) {
+        FashionDuel::SimOptions options;
+        options.levels = 2;
+        options.seed = 41;
+        options.bot = "random";
+        options.reactionScale = 0.8;
+        options.dataDir = dir / "device";
+        options.sandboxFile = kSandboxSamples / "soak.json";
+        std::string both = Played(options, dir / "install.jsonl");
+        options.levels = 1;
+        options.seed = 42;
+        options.takesOffers = true;
+        return both + "\n=== next launch\n" + Played(options, dir / "next.jsonl");
+    };
+    // As a lab worker runs them: a device's next launch takes its store's kept connection.
+    Engine::SqliteStore::KeepClosedConnection(true);
+    TestSupport::TempDir early, late, others;
+    const std::string first = player(early.Path());
+
+    // Launches of other players, bots, seeds and partner and remote worlds in between.
+    struct Other
+    {
+        const char* bot;
+        int levels;
+        std::uint64_t seed;
+        const char* sandbox;
+        const char* remote;
+    };
+    const Other between[] = {
+        {"best", 3, 1, "", "lab-early-ads.json"}, {"idle", 1, 2, "soak.json", ""},
+        {"random", 2, 3, "sample-sandbox.json", "sample-remote.json"}, {"best", 0, 4, "", ""},
+        {"best", 1, 41, "soak.json", ""}, {"random", 1, 5, "", "lab-early-ads.json"},
+        {"best", 2, 6, "sample-sandbox.json", ""}, {"idle", 0, 7, "", "sample-remote.json"},
+    };
+    int n = 0;
+    for (const Other& other : between) {
+        FashionDuel::SimOptions options;
+        options.levels = other.levels;
+        options.seed = other.seed;
+        options.bot = other.bot;
+        // Half of them on one device, launch after launch.
+        options.dataDir = others.Path() / (n % 2 ? "shared" : std::to_string(n));
+        if (*other.sandbox) options.sandboxFile = kSandboxSamples / other.sandbox;
+        if (*other.remote) options.remoteFile = kSandboxSamples / other.remote;
+        Played(options, others.Path() / (std::to_string(n++) + ".jsonl"));
+    }
+
+    const std::string later = player(late.Path());
+    Engine::SqliteStore::KeepClosedConnection(false);
+    // Paths differ by folder only; the records must not.
+    auto unfold = [](std::string text, const std::filesystem::path& dir) {
+        for (std::size_t at; (at = text.find(dir.string())) != std::string::npos;) text.replace(at, dir.string().size(), "DIR");
+        return text;
+    };
+    std::istringstream a(unfold(first, early.Path())), b(unfold(later, late.Path()));
+    std::string lineA, lineB;
+    for (int line = 1; std::getline(a, lineA); ++line) {
+        ASSERT_TRUE(std::getline(b, lineB)) << "the later launch ends at line " << line;
+        ASSERT_EQ(lineA, lineB) << "line " << line;
+    }
+    EXPECT_FALSE(std::getline(b, lineB)) << "the later launch goes on: " << lineB;
 }

@@ -6,19 +6,61 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <atomic>
 #include <mutex>
+#include <sys/stat.h>
+#include <ctime>
 #include <sstream>
 
 namespace Engine {
 
 namespace {
-/// Files parsed by any pack of the process, by path, while sharing is on.
+/// What a file was when it was read: a later read with the same answers needs no reading.
+struct FileStamp
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+
+    static std::optional<FileStamp> Of(const std::filesystem::path& path)
+    {
+        struct stat st{};
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+        return FileStamp{st.st_dev, st.st_ino, st.st_size,
+                         static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+    }
+};
+
+/// Files parsed by any pack of the process, by path, with the text they were parsed from:
+/// a later pack takes the parsed document (dear) only when the file still holds the same
+/// text, so a file rewritten between two launches is never handed back stale. The text is
+/// read again (cheap) unless the file's stamp is unchanged and was already old when it was
+/// read: the file system's clock is coarse, so a rewrite within the same tick can leave the
+/// same modification time, but never one that far back.
 struct SharedParsed
 {
+    /// How old a modification time must be for an unchanged stamp to stand for unchanged text.
+    static constexpr std::int64_t kSettledNs = 2'000'000'000;
+
+    struct File
+    {
+        std::string text;
+        std::shared_ptr<const nlohmann::json> parsed;
+        FileStamp stamp;
+        bool settled = false;
+    };
     std::mutex mutex;
-    std::atomic<bool> on{false};
-    std::map<std::string, std::shared_ptr<const nlohmann::json>> parsed;
+    bool on = true;
+    std::map<std::string, File, std::less<>> files;
+
+    static bool Settled(const std::optional<FileStamp>& stamp)
+    {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        const std::int64_t nowNs = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+        return stamp && stamp->modifiedNs < nowNs - kSettledNs;
+    }
 };
 SharedParsed& SharedFiles()
 {
@@ -79,37 +121,54 @@ const nlohmann::json& ContentPack::Load(std::string_view name) const
             fmt::format("{}: not a content name (a relative path inside {})", name, root_.string()));
     }
     auto path = PathOf(name);
-    std::unique_lock shareLock(SharedFiles().mutex, std::defer_lock);
-    if (SharedFiles().on) {
-        shareLock.lock();
-        if (auto it = SharedFiles().parsed.find(path.string()); it != SharedFiles().parsed.end())
-            return *cache_.emplace(std::string(name), it->second).first->second;
+    SharedParsed& shared = SharedFiles();
+    // Taken before the read: a rewrite during the read leaves a stamp that differs next time.
+    const auto stamp = FileStamp::Of(path);
+    if (!stamp) throw ContentError(fmt::format("{}: the content file is missing", path.string()));
+    {
+        std::lock_guard lock(shared.mutex);
+        if (auto it = shared.files.find(path.string());
+            shared.on && it != shared.files.end() && it->second.settled && it->second.stamp == *stamp)
+            return *cache_.emplace(std::string(name), it->second.parsed).first->second;
     }
-    std::error_code ec;
-    std::ifstream in;
-    if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) throw ContentError(fmt::format("{}: the content file is missing", path.string()));
-    std::stringstream text;
-    text << in.rdbuf();
+    std::stringstream read;
+    read << in.rdbuf();
+    std::string text = std::move(read).str();
+    const bool settled = SharedParsed::Settled(stamp);
+    {
+        std::lock_guard lock(shared.mutex);
+        if (auto it = shared.files.find(path.string());
+            shared.on && it != shared.files.end() && it->second.text == text) {
+            it->second.stamp = *stamp;
+            it->second.settled = settled;
+            return *cache_.emplace(std::string(name), it->second.parsed).first->second;
+        }
+    }
     nlohmann::json parsed;
     try {
-        parsed = ParseJsonWithinDepth(text.str());
+        parsed = ParseJsonWithinDepth(text);
     } catch (const nlohmann::json::exception& e) {
         // A syntax error, or a number too large for a double ("1e700").
         throw ContentError(fmt::format("{}: not valid JSON ({})", path.string(), e.what()));
     } catch (const std::length_error& e) {
         throw ContentError(fmt::format("{}: {}", path.string(), e.what()));
     }
-    auto shared = std::make_shared<const nlohmann::json>(std::move(parsed));
-    if (shareLock.owns_lock()) SharedFiles().parsed.emplace(path.string(), shared);
-    return *cache_.emplace(std::string(name), std::move(shared)).first->second;
+    auto document = std::make_shared<const nlohmann::json>(std::move(parsed));
+    {
+        std::lock_guard lock(shared.mutex);
+        if (shared.on)
+            shared.files.insert_or_assign(path.string(), SharedParsed::File{std::move(text), document, *stamp, settled});
+    }
+    return *cache_.emplace(std::string(name), std::move(document)).first->second;
 }
 
 void ContentPack::ShareParsedFiles(bool on)
 {
     std::lock_guard lock(SharedFiles().mutex);
     SharedFiles().on = on;
-    if (!on) SharedFiles().parsed.clear();
+    if (!on) SharedFiles().files.clear();
 }
 
 std::optional<nlohmann::json> ContentPack::TryLoad(std::string_view name) const

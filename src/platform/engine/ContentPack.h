@@ -65,10 +65,11 @@ public:
     void NoteProblem(std::string message) { problems_.push_back(std::move(message)); }
     const std::vector<std::string>& Problems() const { return problems_; }
 
-    /// While on, every pack of the process takes a file another pack already parsed from the
-    /// same path instead of reading it again: a process that launches the game many times
-    /// (the lab's workers) parses its content once. Off by default, so that a test that
-    /// rewrites a content file between two applications sees the new text.
+    /// While on (the default), a pack takes a file that another pack of the process already
+    /// parsed from the same path, when the file still holds the same text, instead of parsing
+    /// it again: a process that launches the game many times (the lab's workers, tests)
+    /// parses its content once, and a file rewritten in between is parsed anew. Off drops
+    /// what is shared; any thread.
     static void ShareParsedFiles(bool on);
 
 private:

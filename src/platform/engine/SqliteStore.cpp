@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <fmt/format.h>
 #include <limits>
+#include <mutex>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <system_error>
 
@@ -250,9 +252,74 @@ struct SqliteStore::Connection
     ~Connection() { sqlite3_close_v2(db); }
 };
 
+namespace {
+/// What says that a file is still the one a kept connection had open, untouched since.
+struct FileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    static std::optional<FileIdentity> Of(const std::string& name)
+    {
+        struct stat st{};
+        if (::stat(name.c_str(), &st) != 0) return std::nullopt;
+        return FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+    }
+    bool operator==(const FileIdentity& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+} // namespace
+
+/// The connection of the last store closed, while keeping is on.
+struct KeptConnection
+{
+    std::mutex mutex;
+    bool on = false;
+    std::string name;
+    FileIdentity identity;
+    std::unique_ptr<SqliteStore::Connection> connection;
+
+    static KeptConnection& Get()
+    {
+        static KeptConnection kept;
+        return kept;
+    }
+};
+
+void SqliteStore::KeepClosedConnection(bool on)
+{
+    std::unique_ptr<Connection> closing;
+    {
+        KeptConnection& kept = KeptConnection::Get();
+        std::lock_guard lock(kept.mutex);
+        kept.on = on;
+        if (!on) closing = std::move(kept.connection);
+    }
+}
+
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file, std::string& error)
 {
     const std::string name = file.string();
+    {
+        std::unique_ptr<Connection> other;
+        KeptConnection& kept = KeptConnection::Get();
+        std::unique_lock lock(kept.mutex);
+        if (kept.connection) {
+            const auto identity = FileIdentity::Of(name);
+            if (kept.name == name && identity && *identity == kept.identity)
+                return std::unique_ptr<SqliteStore>(new SqliteStore(file, std::move(kept.connection)));
+            // Another file, or this one changed: the kept connection closes (folding its log
+            // into its own file) before this one is checked afresh.
+            other = std::move(kept.connection);
+        }
+        lock.unlock();
+        other.reset();
+    }
     std::error_code ec;
     auto status = std::filesystem::status(file, ec);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
@@ -349,6 +416,16 @@ SqliteStore::~SqliteStore()
         batchDepth_ = 1;
         EndBatch();
     }
+    KeptConnection& kept = KeptConnection::Get();
+    std::unique_ptr<Connection> closing;
+    std::lock_guard lock(kept.mutex);
+    if (!kept.on || !db_ || !sqlite3_get_autocommit(db_->db)) return;
+    auto identity = FileIdentity::Of(file_.string());
+    if (!identity) return;
+    closing = std::move(kept.connection);
+    kept.name = file_.string();
+    kept.identity = *identity;
+    kept.connection = std::move(db_);
 }
 
 void SqliteStore::Fail(Scope scope, std::optional<std::string_view> key, std::string what, const char* reason) const

@@ -26,6 +26,8 @@ namespace Engine {
 /// is kept in lastError() for callers that must report it, until that key is written or
 /// deleted again; a failed Save() until a Save() succeeds, a failed read until anything does.
 /// Main thread only.
+struct KeptConnection;
+
 class SqliteStore : public KeyValueStore
 {
 public:
@@ -36,6 +38,14 @@ public:
     /// its "-wal" and "-shm" files:
     /// the result is null and `error` says why, naming the file.
     static std::unique_ptr<SqliteStore> Open(const std::filesystem::path& file, std::string& error);
+
+    /// While on, a closed store keeps its connection for the process, and the next Open of the
+    /// same file takes it back instead of checking and preparing the file again: a process that
+    /// launches the game many times on one device (a lab worker) opens its store once. Only the
+    /// last store closed is kept, and only for a file that is still the same one, untouched
+    /// since (same inode, size and modification time). Off by default, so that a closed store
+    /// is folded into its file at once; turning it off closes the one kept.
+    static void KeepClosedConnection(bool on);
 
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
@@ -72,6 +82,7 @@ public:
 
 private:
     struct Connection;
+    friend struct KeptConnection;
     /// What a failure is about, and so which later success clears it.
     enum class Scope { Read, Write, Sync };
     struct Failure

@@ -3,6 +3,7 @@
 #include "support/TempDir.h"
 
 #include <fstream>
+#include <chrono>
 #include <gtest/gtest.h>
 
 using Engine::ContentError;
@@ -73,21 +74,45 @@ TEST(ContentPack, AFileNestedPastTheBoundIsMalformedAndOneAtTheBoundLoads)
               (dir / "PastBound.json").string() + ": it nests deeper than 64 levels");
 }
 
-TEST(ContentPack, SharedParsedFilesAreReadOncePerProcessAndOnlyWhileOn)
+TEST(ContentPack, ParsedFilesAreSharedByLaterPacksOnlyWhileTheirTextIsTheSame)
 {
     TestSupport::TempDir dir;
     Write(dir / "Tuning/Pace.json", R"({"speed": 1})");
-    ContentPack::ShareParsedFiles(true);
-    EXPECT_EQ(ContentPack(dir.Path()).Load("Tuning/Pace")["speed"], 1);
-    // A later pack of the process (a later launch of the game) takes the parsed file.
-    Write(dir / "Tuning/Pace.json", R"({"speed": 2})");
+    ContentPack firstPack(dir.Path());
+    const nlohmann::json& first = firstPack.Load("Tuning/Pace");
+    // A later pack of the process (a later launch of the game) takes the parsed document.
     ContentPack later(dir.Path());
-    EXPECT_EQ(later.Load("Tuning/Pace")["speed"], 1);
+    EXPECT_EQ(&later.Load("Tuning/Pace"), &first);
+    // A file rewritten in between, even to the same length, is parsed anew.
+    Write(dir / "Tuning/Pace.json", R"({"speed": 2})");
+    ContentPack rewritten(dir.Path());
+    EXPECT_EQ(rewritten.Load("Tuning/Pace")["speed"], 2);
+    // A file last changed long before it was read is taken on its stamp; a rewrite stamps it anew.
+    Write(dir / "Tuning/Old.json", R"({"speed": 4})");
+    std::filesystem::last_write_time(dir / "Tuning/Old.json",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    ContentPack oldPack(dir.Path());
+    const nlohmann::json& old = oldPack.Load("Tuning/Old");
+    ContentPack again(dir.Path());
+    EXPECT_EQ(&again.Load("Tuning/Old"), &old);
+    Write(dir / "Tuning/Old.json", R"({"speed": 5})");
+    EXPECT_EQ(ContentPack(dir.Path()).Load("Tuning/Old")["speed"], 5);
+    // One removed is missing, whatever was parsed before.
+    std::filesystem::remove(dir / "Tuning/Pace.json");
+    EXPECT_NE(ErrorOf([&] { ContentPack(dir.Path()).Load("Tuning/Pace"); }), "");
     // A broken file is never shared: the next pack reads it again and says so.
     Write(dir / "Tuning/Broken.json", "{");
     EXPECT_NE(ErrorOf([&] { ContentPack(dir.Path()).Load("Tuning/Broken"); }), "");
+    EXPECT_NE(ErrorOf([&] { ContentPack(dir.Path()).Load("Tuning/Broken"); }), "");
+    // Off, each pack parses its own.
+    Write(dir / "Tuning/Pace.json", R"({"speed": 3})");
+    ContentPack sharedPack(dir.Path());
+    const nlohmann::json& shared = sharedPack.Load("Tuning/Pace");
     ContentPack::ShareParsedFiles(false);
-    EXPECT_EQ(ContentPack(dir.Path()).Load("Tuning/Pace")["speed"], 2);
+    ContentPack own(dir.Path());
+    EXPECT_NE(&own.Load("Tuning/Pace"), &shared);
+    EXPECT_EQ(own.Load("Tuning/Pace")["speed"], 3);
+    ContentPack::ShareParsedFiles(true);
 }
 
 TEST(ContentPack, ListNamesTheJsonFilesOfAFolderSorted)

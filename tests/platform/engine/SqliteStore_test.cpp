@@ -7,6 +7,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
+#include <functional>
 #include <csignal>
 #include <sqlite3.h>
 #include <sstream>
@@ -341,6 +343,65 @@ TEST(SqliteStore, FilesThatAreNotAStoreAreReportedAndLeftUntouched)
     EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
     EXPECT_EQ(SqliteStore::Open(dir / "missing-folder" / SqliteStore::kFileName, error), nullptr);
     EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+}
+
+TEST(SqliteStore, AKeptConnectionServesOnlyTheSameFileUntouchedSinceItClosed)
+{
+    SqliteStore::KeepClosedConnection(true);
+    struct Case
+    {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> between;
+        std::optional<int> value; // what the next store reads; nothing: it does not open
+    };
+    auto removeAll = [](const std::filesystem::path& file) {
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
+    };
+    const Case cases[] = {
+        {"untouched", [](auto&) {}, 7},
+        {"written by another program meanwhile",
+         [](auto& file) { RunSql(file, "UPDATE prefs SET value = 8 WHERE key = 'k';"); }, 8},
+        {"removed and made anew by another store", [&](auto& file) {
+             removeAll(file);
+             if (auto store = OpenOrFail(file)) store->SetInt("k", 9);
+         }, 9},
+        {"removed: a fresh install", removeAll, 0},
+        {"replaced by a file that is not a store",
+         [&](auto& file) {
+             removeAll(file);
+             std::ofstream(file) << "{\"GameData\": 1}\n";
+         },
+         std::nullopt},
+        {"another store closed after it", [](auto& file) {
+             if (auto store = OpenOrFail(file.parent_path() / "other.sqlite")) store->SetInt("k", 1);
+         }, 7},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::TempDir dir;
+        auto file = dir / SqliteStore::kFileName;
+        if (auto store = OpenOrFail(file)) store->SetInt("k", 7);
+        c.between(file);
+        std::string error;
+        auto store = SqliteStore::Open(file, error);
+        if (!c.value) {
+            EXPECT_EQ(store, nullptr);
+            EXPECT_NE(error.find("not a SQLite database"), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_NE(store, nullptr) << error;
+        EXPECT_EQ(store->GetInt("k"), *c.value);
+        store->SetInt("k", 10);
+        store.reset();
+        EXPECT_EQ(OpenOrFail(file)->GetInt("k"), 10);
+    }
+    // Off, the kept store closes and folds its log into its file.
+    TestSupport::TempDir dir;
+    OpenOrFail(dir / SqliteStore::kFileName)->SetInt("k", 7);
+    EXPECT_TRUE(std::filesystem::exists(dir / "prefs.sqlite-wal"));
+    SqliteStore::KeepClosedConnection(false);
+    EXPECT_FALSE(std::filesystem::exists(dir / "prefs.sqlite-wal"));
+    EXPECT_EQ(OpenOrFail(dir / SqliteStore::kFileName)->GetInt("k"), 7);
 }
 
 TEST(SqliteStore, TwoStoresOnOneFileSeeEachOthersWrites)

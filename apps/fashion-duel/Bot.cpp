@@ -270,9 +270,13 @@ std::vector<Engine::Vec2> Bot::Decide(Engine::Application& app, bool playLevels)
     // Only what a tap at the button's centre would reach counts: nothing covers it, neither
     // the game's own panels nor a banner or MREC, which take a person's taps for the ad.
     Engine::UiHit::Targets(targets_);
-    const Engine::Screen& screen = Engine::Screen::Get();
-    const auto adViews =
-        Play::VisibleAdViews({static_cast<float>(screen.width), static_cast<float>(screen.height)});
+    // Asking the ad SDK where its views are costs more than the rest of a quiet frame: only
+    // when there is a button they could cover.
+    if (!targets_.empty()) {
+        const Engine::Screen& screen = Engine::Screen::Get();
+        Play::VisibleAdViews({static_cast<float>(screen.width), static_cast<float>(screen.height)}, adViews_);
+    }
+    const auto& adViews = adViews_;
     live_.clear();
     for (std::size_t i = 0; i < targets_.size(); ++i) {
         const Engine::Rect& r = targets_[i].rect;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BotMetaScreens.h"
+#include "play/AdViews.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/UiHit.h"
 
@@ -115,6 +116,7 @@ private:
     std::vector<Engine::Button*> live_;
     std::vector<const std::string*> liveNames_;
     std::vector<Engine::Button*> actions_;
+    std::vector<Play::AdViewBox> adViews_;
     // A person needs a moment to see a new button before pressing it.
     std::vector<std::string> lastLive_;
     double changedAt_ = 0;

@@ -304,12 +304,21 @@ std::vector<Engine::Vec2> Bot::Decide(Engine::Application& app, bool playLevels)
     // The splash has nothing to press; the levels are left alone when not asked for.
     const auto* scene = app.Scenes().GetActiveScene();
     if (!playLevels || (scene && scene->name == "Splash")) return {};
-    liveNames_.clear();
-    for (auto* b : live_) liveNames_.push_back(&b->gameObject().name());
-    std::sort(liveNames_.begin(), liveNames_.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
     const double now = app.Time().realtime();
-    const bool changed = !std::equal(liveNames_.begin(), liveNames_.end(), lastLive_.begin(), lastLive_.end(),
-                                     [](const std::string* a, const std::string& b) { return *a == b; });
+    // The same buttons on the same objects, none renamed, show the same names as last time:
+    // the names need no sorting and comparing (ids are never reused).
+    liveKeys_.clear();
+    for (auto* b : live_) liveKeys_.push_back({b->instanceId(), b->gameObject().renames()});
+    bool changed = false;
+    if (liveKeys_ != lastLiveKeys_) {
+        liveNames_.clear();
+        for (auto* b : live_) liveNames_.push_back(&b->gameObject().name());
+        std::sort(liveNames_.begin(), liveNames_.end(),
+                  [](const std::string* a, const std::string* b) { return *a < *b; });
+        changed = !std::equal(liveNames_.begin(), liveNames_.end(), lastLive_.begin(), lastLive_.end(),
+                              [](const std::string* a, const std::string& b) { return *a == b; });
+        liveKeys_.swap(lastLiveKeys_);
+    }
     if (changed) {
         lastLive_.clear();
         for (auto* n : liveNames_) lastLive_.push_back(*n);

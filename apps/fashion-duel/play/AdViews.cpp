@@ -7,6 +7,7 @@
 #include "platform/sandbox/SandboxMaxSdk.h"
 
 #include <optional>
+#include <typeinfo>
 
 namespace FashionDuel::Play {
 
@@ -64,8 +65,10 @@ void VisibleAdViews(Engine::Vec2 screen, std::vector<AdViewBox>& out)
 {
     out.clear();
     if (Sandbox::VisibleAdOverlay()) return; // the full-screen ad's activity covers them
-    auto* max = dynamic_cast<Sandbox::SandboxMaxSdk*>(&Partners::Get<Partners::IMaxSdk>());
-    if (!max) return;
+    // SandboxMaxSdk is final, so its type alone tells; a dynamic_cast every frame costs more.
+    auto& installed = Partners::Get<Partners::IMaxSdk>();
+    if (typeid(installed) != typeid(Sandbox::SandboxMaxSdk)) return;
+    auto* max = static_cast<Sandbox::SandboxMaxSdk*>(&installed);
     // Read once per run: the asset does not change while the game runs. The bot asks every
     // frame, so the banner's and the MREC's unit ids are looked up here once, not per call.
     struct Units

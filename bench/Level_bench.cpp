@@ -37,12 +37,14 @@ bool PlayOneLevel(FashionDuel::SimSession& session, std::ostream& out)
     return session.levelsPlayed() > before;
 }
 
-double ThreadCpuSeconds()
+double CpuSeconds(clockid_t clock)
 {
     timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    clock_gettime(clock, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
+
+double ThreadCpuSeconds() { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 constexpr int kAllocationLevels = 5;
 
@@ -137,5 +139,53 @@ void BM_AllocationsPerFrame(benchmark::State& state)
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_AllocationsPerFrame)->Iterations(kAllocationLevels)->Unit(benchmark::kMillisecond);
+
+/// The CPU cost of one frame while the best bot plays with the default sandbox, after a
+/// first level that warms the caches up; each iteration is one further level.
+/// `frame_us`: the main thread's CPU time per frame of SimSession::Step, which is the whole
+/// frame as `sim` runs it: the bot's look at the screen and its taps, the engine's frame
+/// (components, physics, animators, cameras, routines, scene loads), the game, the SDK,
+/// the sandbox partners' main-thread work (their device ticks and the calls the game
+/// makes into them) and the level reporter. `paused_frames` of the `frames` ran behind a
+/// full-screen ad (device ticks only, each going straight to the ad's next change).
+/// `worker_us_per_frame` is what the sandbox partners' own threads spent meanwhile, per
+/// frame; it is not in `frame_us`. Timed per level, so that reading the clocks costs nothing.
+void BM_GameFrame(benchmark::State& state)
+{
+    const auto dir = std::filesystem::temp_directory_path() / "fashion-duel-bench-frame";
+    auto session = StartRun(state, 1 + kAllocationLevels, dir);
+    if (!session) return;
+    std::ostringstream out;
+    PlayOneLevel(*session, out);
+    Engine::Application& app = session->app();
+    double mainSeconds = 0, workerSeconds = 0;
+    std::int64_t frames = 0, pausedFrames = 0;
+    for (auto _ : state) {
+        const int before = session->levelsPlayed();
+        const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double threadStart = ThreadCpuSeconds();
+        while (!session->Done() && session->levelsPlayed() == before) {
+            pausedFrames += app.isPaused() || !app.isFocused() ? 1 : 0;
+            ++frames;
+            session->Step(out);
+        }
+        const double thread = ThreadCpuSeconds() - threadStart;
+        mainSeconds += thread;
+        workerSeconds += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart - thread;
+        if (session->levelsPlayed() == before) {
+            state.SkipWithError("the bot did not finish the level");
+            return;
+        }
+        out.str({});
+    }
+    const auto n = static_cast<double>(frames);
+    state.counters["frame_us"] = n > 0 ? mainSeconds * 1e6 / n : 0;
+    state.counters["worker_us_per_frame"] = n > 0 ? workerSeconds * 1e6 / n : 0;
+    state.counters["frames"] = n;
+    state.counters["paused_frames"] = static_cast<double>(pausedFrames);
+    session.reset();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_GameFrame)->Iterations(kAllocationLevels)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -270,9 +270,13 @@ std::vector<Engine::Vec2> Bot::Decide(Engine::Application& app, bool playLevels)
     // Only what a tap at the button's centre would reach counts: nothing covers it, neither
     // the game's own panels nor a banner or MREC, which take a person's taps for the ad.
     Engine::UiHit::Targets(targets_);
-    const Engine::Screen& screen = Engine::Screen::Get();
-    const auto adViews =
-        Play::VisibleAdViews({static_cast<float>(screen.width), static_cast<float>(screen.height)});
+    // Asking the ad SDK where its views are costs more than the rest of a quiet frame: only
+    // when there is a button they could cover.
+    if (!targets_.empty()) {
+        const Engine::Screen& screen = Engine::Screen::Get();
+        Play::VisibleAdViews({static_cast<float>(screen.width), static_cast<float>(screen.height)}, adViews_);
+    }
+    const auto& adViews = adViews_;
     live_.clear();
     for (std::size_t i = 0; i < targets_.size(); ++i) {
         const Engine::Rect& r = targets_[i].rect;
@@ -300,12 +304,21 @@ std::vector<Engine::Vec2> Bot::Decide(Engine::Application& app, bool playLevels)
     // The splash has nothing to press; the levels are left alone when not asked for.
     const auto* scene = app.Scenes().GetActiveScene();
     if (!playLevels || (scene && scene->name == "Splash")) return {};
-    liveNames_.clear();
-    for (auto* b : live_) liveNames_.push_back(&b->gameObject().name());
-    std::sort(liveNames_.begin(), liveNames_.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
     const double now = app.Time().realtime();
-    const bool changed = !std::equal(liveNames_.begin(), liveNames_.end(), lastLive_.begin(), lastLive_.end(),
-                                     [](const std::string* a, const std::string& b) { return *a == b; });
+    // The same buttons on the same objects, none renamed, show the same names as last time:
+    // the names need no sorting and comparing (ids are never reused).
+    liveKeys_.clear();
+    for (auto* b : live_) liveKeys_.push_back({b->instanceId(), b->gameObject().renames()});
+    bool changed = false;
+    if (liveKeys_ != lastLiveKeys_) {
+        liveNames_.clear();
+        for (auto* b : live_) liveNames_.push_back(&b->gameObject().name());
+        std::sort(liveNames_.begin(), liveNames_.end(),
+                  [](const std::string* a, const std::string* b) { return *a < *b; });
+        changed = !std::equal(liveNames_.begin(), liveNames_.end(), lastLive_.begin(), lastLive_.end(),
+                              [](const std::string* a, const std::string& b) { return *a == b; });
+        liveKeys_.swap(lastLiveKeys_);
+    }
     if (changed) {
         lastLive_.clear();
         for (auto* n : liveNames_) lastLive_.push_back(*n);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BotMetaScreens.h"
+#include "play/AdViews.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/UiHit.h"
 
@@ -9,6 +10,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -115,8 +117,11 @@ private:
     std::vector<Engine::Button*> live_;
     std::vector<const std::string*> liveNames_;
     std::vector<Engine::Button*> actions_;
+    std::vector<Play::AdViewBox> adViews_;
     // A person needs a moment to see a new button before pressing it.
     std::vector<std::string> lastLive_;
+    // The buttons (id, renames of their object) behind lastLive_.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> liveKeys_, lastLiveKeys_;
     double changedAt_ = 0;
     double reaction_ = 0;
     int gatePick_ = -1;

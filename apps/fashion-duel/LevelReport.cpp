@@ -156,24 +156,29 @@ void LevelReporter::TakeAds(LevelRecord& record)
 
 void LevelReporter::Observe()
 {
-    // What happened this frame joins the level in play, or waits for the next one.
-    AdTally frame;
-    if (inbox_->filled.load(std::memory_order_acquire)) {
-        std::lock_guard lock(inbox_->mutex);
-        std::swap(frame, inbox_->pending);
-        inbox_->filled.store(false, std::memory_order_relaxed);
-    }
+    // What happened this frame joins the level in play, or waits for the next one. Most
+    // frames have nothing: the tally is built only for one that has.
+    const bool filled = inbox_->filled.load(std::memory_order_acquire);
     const int rewards = MyAdsManager::RewardsGranted(), duplicates = MyAdsManager::DuplicateRewards();
-    frame.rewards = rewards - rewardsSeen_;
-    frame.duplicateRewards = duplicates - duplicatesSeen_;
+    const double adSeconds = Sandbox::VisibleAdOverlay() ? app_.Time().unscaledDeltaTimeExact() : 0;
+    if (filled || rewards != rewardsSeen_ || duplicates != duplicatesSeen_ || adSeconds > 0) {
+        AdTally frame;
+        if (filled) {
+            std::lock_guard lock(inbox_->mutex);
+            std::swap(frame, inbox_->pending);
+            inbox_->filled.store(false, std::memory_order_relaxed);
+        }
+        frame.rewards = rewards - rewardsSeen_;
+        frame.duplicateRewards = duplicates - duplicatesSeen_;
+        frame.adSeconds = adSeconds;
+        if (!frame.impressions.empty() || frame.rewards || frame.duplicateRewards || frame.adSeconds > 0) {
+            pending_.Add(frame);
+            pendingAny_ = true;
+            total_.Add(frame);
+        }
+    }
     rewardsSeen_ = rewards;
     duplicatesSeen_ = duplicates;
-    if (Sandbox::VisibleAdOverlay()) frame.adSeconds = app_.Time().unscaledDeltaTimeExact();
-    if (!frame.impressions.empty() || frame.rewards || frame.duplicateRewards || frame.adSeconds > 0) {
-        pending_.Add(frame);
-        pendingAny_ = true;
-        total_.Add(frame);
-    }
 
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
@@ -184,7 +189,8 @@ void LevelReporter::Observe()
     }
     LevelRecord& r = *current_;
     TakeAds(r);
-    r.level = GameConstants::Instance().selectedLevel;
+    const GameConstants& record = GameConstants::Instance();
+    r.level = record.selectedLevel;
     const int index = Controller::levelIndex();
     if (index >= 0 && index < static_cast<int>(gm->levelPrefabNames.size()))
         r.templateName = gm->levelPrefabNames[static_cast<std::size_t>(index)];
@@ -194,9 +200,9 @@ void LevelReporter::Observe()
         decided_ = true;
         r.winner = gm->winner.Get() == gm->player.Get() ? "player" : "ai";
     }
-    r.likes = GameConstants::Instance().eventLikesCount;
+    r.likes = record.eventLikesCount;
     // Sticky: the results screen clears the number before the next scene loads.
-    if (GameConstants::Instance().superLevelNumber != -1) r.superLevel = true;
+    if (record.superLevelNumber != -1) r.superLevel = true;
 }
 
 void LevelReporter::OnSceneLoaded(Engine::Scene& scene)

@@ -7,6 +7,7 @@
 #include "platform/sandbox/SandboxMaxSdk.h"
 
 #include <optional>
+#include <typeinfo>
 
 namespace FashionDuel::Play {
 
@@ -56,28 +57,40 @@ Engine::Rect AdViewRect(bool mrec, Partners::MaxAdViewPosition position, Engine:
 std::vector<AdViewBox> VisibleAdViews(Engine::Vec2 screen)
 {
     std::vector<AdViewBox> boxes;
-    if (Sandbox::VisibleAdOverlay()) return boxes; // the full-screen ad's activity covers them
-    auto* max = dynamic_cast<Sandbox::SandboxMaxSdk*>(&Partners::Get<Partners::IMaxSdk>());
-    if (!max) return boxes;
-    // Read once per run: the asset does not change while the game runs.
+    VisibleAdViews(screen, boxes);
+    return boxes;
+}
+
+void VisibleAdViews(Engine::Vec2 screen, std::vector<AdViewBox>& out)
+{
+    out.clear();
+    if (Sandbox::VisibleAdOverlay()) return; // the full-screen ad's activity covers them
+    // SandboxMaxSdk is final, so its type alone tells; a dynamic_cast every frame costs more.
+    auto& installed = Partners::Get<Partners::IMaxSdk>();
+    if (typeid(installed) != typeid(Sandbox::SandboxMaxSdk)) return;
+    auto* max = static_cast<Sandbox::SandboxMaxSdk*>(&installed);
+    // Read once per run: the asset does not change while the game runs. The bot asks every
+    // frame, so the banner's and the MREC's unit ids are looked up here once, not per call.
     struct Units
     {
-        Monetization::Runtime::Configurations::AdNetworkInfo max =
-            Monetization::Runtime::Configurations::AdUnitsConfiguration::Load().Applovin;
+        std::optional<std::string> banner, mrec;
+        Units()
+        {
+            using Monetization::Runtime::Ads::AdFormat;
+            const auto max = Monetization::Runtime::Configurations::AdUnitsConfiguration::Load().Applovin;
+            Monetization::Runtime::Configurations::AdNetworkInfo::AdUnitIdInfo info;
+            if (max.TryGetAdUnitInfo(AdFormat::Banner, info)) banner = info.AdUnitId;
+            if (max.TryGetAdUnitInfo(AdFormat::MRec, info)) mrec = info.AdUnitId;
+        }
     };
-    const auto& units = Engine::Application::Current().Context<Units>().max;
+    const auto& units = Engine::Application::Current().Context<Units>();
     for (bool mrec : {false, true}) {
-        Monetization::Runtime::Configurations::AdNetworkInfo::AdUnitIdInfo info;
-        if (!units.TryGetAdUnitInfo(mrec ? Monetization::Runtime::Ads::AdFormat::MRec
-                                         : Monetization::Runtime::Ads::AdFormat::Banner,
-                                    info) ||
-            !info.AdUnitId)
-            continue;
-        const auto view = max->AdView(mrec ? Partners::MaxAdFormat::MRec : Partners::MaxAdFormat::Banner, *info.AdUnitId);
+        const auto& unit = mrec ? units.mrec : units.banner;
+        if (!unit) continue;
+        const auto view = max->AdView(mrec ? Partners::MaxAdFormat::MRec : Partners::MaxAdFormat::Banner, *unit);
         if (!view || !view->visible || !view->loaded) continue;
-        boxes.push_back({AdViewRect(mrec, view->position, screen), mrec ? "MAX MREC" : "MAX Banner", mrec});
+        out.push_back({AdViewRect(mrec, view->position, screen), mrec ? "MAX MREC" : "MAX Banner", mrec});
     }
-    return boxes;
 }
 
 bool OnAdView(const std::vector<AdViewBox>& boxes, Engine::Vec2 at)

@@ -23,6 +23,8 @@ Engine::Rect AdViewRect(bool mrec, Partners::MaxAdViewPosition position, Engine:
 /// The banner and MREC views the sandbox MAX shows now for the game's ad units (those of
 /// the ad units asset), in drawing order; none while a full-screen ad covers the screen.
 std::vector<AdViewBox> VisibleAdViews(Engine::Vec2 screen);
+/// The same into `out`, which keeps its storage from one call to the next.
+void VisibleAdViews(Engine::Vec2 screen, std::vector<AdViewBox>& out);
 
 /// Whether a tap at `at` lands on one of `boxes`: a native ad view takes it, the game never sees it.
 bool OnAdView(const std::vector<AdViewBox>& boxes, Engine::Vec2 at);

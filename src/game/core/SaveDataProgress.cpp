@@ -337,7 +337,10 @@ void ReadMember(ReadState& state, const Json& doc, const char* name, std::vector
 bool Put(std::string_view key, const std::string& text)
 {
     auto& store = Store();
-    store.SetString(key, text);
+    // The game saves on every focus change (each full-screen ad), most often with nothing new:
+    // a document the store already holds is not written and committed again.
+    const bool held = store.TypeOf(key) == Engine::KeyValueStore::Type::String && store.GetString(key) == text;
+    if (!held) store.SetString(key, text);
     store.Save();
     return store.TypeOf(key) == Engine::KeyValueStore::Type::String && store.GetString(key) == text;
 }

@@ -11,9 +11,9 @@
 
 namespace Engine {
 
-Vec3 GameObject::position() const
+Vec3 GameObject::DeepPosition() const
 {
-    return parent_ ? parent_->position() + localPosition * parent_->lossyScale() : localPosition;
+    return parent_->position() + localPosition * parent_->lossyScale();
 }
 
 void GameObject::SetPosition(Vec3 world)

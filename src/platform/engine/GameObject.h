@@ -81,6 +81,8 @@ private:
     friend class World;
     friend class Component;
     explicit GameObject(std::string name) : Object(std::move(name)) {}
+    /// position() of an object two or more levels down.
+    Vec3 DeepPosition() const;
     Component& Attach(std::unique_ptr<Component> component, Component::Cloner cloner, std::uint32_t typeId);
     /// Brings the cached activeInHierarchy of this object and its subtree up to date after
     /// its own flag or its parent changed.
@@ -115,6 +117,15 @@ private:
     bool destroying_ = false; // its OnDisable/OnDestroy run or ran: nothing wakes or moves here
     bool released_ = false; // taken out of the world by the destroy queue
 };
+
+// Asked for every collider and camera on every frame, mostly of objects at the top or one
+// below it: those inline, the same sums as the walk up.
+inline Vec3 GameObject::position() const
+{
+    if (!parent_) return localPosition;
+    if (!parent_->parent_) return parent_->localPosition + localPosition * parent_->localScale;
+    return DeepPosition();
+}
 
 // Asked for every component and collider on every frame: inline.
 inline Vec3 GameObject::lossyScale() const

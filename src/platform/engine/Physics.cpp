@@ -72,24 +72,24 @@ bool PhysicsSystem::SameContacts() const
 
 void PhysicsSystem::Tick()
 {
-    live_.clear();
+    // One walk fills the entries in place: a built-and-copied entry, or a second pass over
+    // the colliders, costs more than the rest of a quiet frame.
+    std::size_t n = 0;
+    bool sorted = true;
     colliders_.ForEach([&](Collider& c) {
-        if (c.isActiveAndEnabled()) live_.push_back(&c);
+        if (!c.isActiveAndEnabled()) return;
+        if (n == seen_.size()) seen_.emplace_back();
+        Seen& s = seen_[n];
+        // Colliders register when they wake; ids rise with creation, which is the order promised.
+        sorted = sorted && (n == 0 || seen_[n - 1].id < c.instanceId());
+        s.collider = &c;
+        s.id = c.instanceId();
+        s.isTrigger = c.isTrigger;
+        s.box = BoxOf(c);
+        ++n;
     });
-    // Colliders register when they wake; ids rise with creation, which is the order promised.
-    const auto byId = [](const Collider* a, const Collider* b) { return a->instanceId() < b->instanceId(); };
-    if (!std::is_sorted(live_.begin(), live_.end(), byId)) std::sort(live_.begin(), live_.end(), byId);
-    // Written field by field in place: a built-and-copied entry costs more than the rest of a
-    // quiet frame.
-    seen_.resize(live_.size());
-    for (std::size_t i = 0; i < live_.size(); ++i) {
-        Seen& s = seen_[i];
-        Collider* c = live_[i];
-        s.collider = c;
-        s.id = c->instanceId();
-        s.isTrigger = c->isTrigger;
-        s.box = BoxOf(*c);
-    }
+    seen_.resize(n);
+    if (!sorted) std::sort(seen_.begin(), seen_.end(), [](const Seen& a, const Seen& b) { return a.id < b.id; });
     // The same colliders in the same places touch as they did: nothing begins or ends.
     if (seen_ == lastSeen_) return;
     seen_.swap(lastSeen_);

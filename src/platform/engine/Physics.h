@@ -85,7 +85,6 @@ private:
         Collider* other;
     };
     // Kept between ticks so that a frame allocates nothing.
-    std::vector<Collider*> live_;
     std::vector<Seen> seen_, lastSeen_;
     std::vector<std::size_t> triggers_, others_;
     std::vector<Pair> now_;

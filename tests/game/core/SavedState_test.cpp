@@ -128,6 +128,24 @@ public:
     }
 };
 
+/// A device store that counts the game document's writes and the flushes.
+class CountingStore : public Engine::MemoryStore
+{
+public:
+    int documentWrites = 0;
+    int saves = 0;
+    void SetString(std::string_view key, std::string_view value) override
+    {
+        if (key == SaveDataProgress::kKey) ++documentWrites;
+        MemoryStore::SetString(key, value);
+    }
+    void Save() override
+    {
+        ++saves;
+        MemoryStore::Save();
+    }
+};
+
 } // namespace
 
 TEST(SavedState, FreshRecordIsWrittenInTheIndentedForm)
@@ -372,6 +390,26 @@ TEST(SavedState, SavesOnEveryFocusChangeAndOnQuit)
     app.Step();
     EXPECT_EQ(SaveDataProgress::FromJson(StoredDocument())->score, 140);
     EXPECT_EQ(Logged("Data Saved."), 4u); // first launch, two focus changes, quit
+}
+
+TEST(SavedState, AnUnchangedRecordIsFlushedButNotWrittenAgain)
+{
+    // Every full-screen ad changes focus twice; most of those saves have nothing new.
+    Engine::Application app;
+    auto owned = std::make_unique<CountingStore>();
+    CountingStore& store = *owned;
+    app.SetStore(std::move(owned));
+    GameConstants::LoadData();
+    const int writes = store.documentWrites, saves = store.saves;
+    app.SetFocus(false);
+    app.SetFocus(true);
+    EXPECT_EQ(store.documentWrites, writes);
+    EXPECT_EQ(store.saves, saves + 2);
+    GameConstants::Instance().score = 130;
+    app.SetFocus(false);
+    EXPECT_EQ(store.documentWrites, writes + 1);
+    EXPECT_EQ(SaveDataProgress::FromJson(StoredDocument())->score, 130);
+    EXPECT_EQ(Logged("Data Saved."), 4u); // first launch and three focus changes
 }
 
 TEST(SavedState, FocusChangeBeforeLoadWritesNothing)

@@ -32,22 +32,55 @@ bool Canvas::Begin(SDL_Renderer* renderer, SDL_Rect area)
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
     pixels_ = static_cast<std::uint32_t*>(pixels);
     pitch_ = pitch / 4;
+    surface_ = nullptr;
+    SetClip(area);
     return true;
+}
+
+bool Canvas::BeginOn(SDL_Surface* surface, SDL_Rect clip)
+{
+    if (!surface || !surface->pixels || SDL_MUSTLOCK(surface) || surface->format->format != SDL_PIXELFORMAT_RGB888)
+        return false;
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    surface_ = surface;
+    area_ = {0, 0, surface->w, surface->h};
+    width_ = surface->w;
+    height_ = surface->h;
+    pixels_ = static_cast<std::uint32_t*>(surface->pixels);
+    pitch_ = surface->pitch / 4;
+    SetClip(clip);
+    return true;
+}
+
+void Canvas::SetClip(SDL_Rect clip)
+{
+    clipX0_ = std::clamp(clip.x - area_.x, 0, width_);
+    clipY0_ = std::clamp(clip.y - area_.y, 0, height_);
+    clipX1_ = std::clamp(clip.x + clip.w - area_.x, clipX0_, width_);
+    clipY1_ = std::clamp(clip.y + clip.h - area_.y, clipY0_, height_);
 }
 
 void Canvas::End()
 {
     if (!pixels_) return;
+    if (surface_) {
+        // The renderer's own surface: the shapes are in place already.
+        pixels_ = nullptr;
+        surface_ = nullptr;
+        return;
+    }
     SDL_UnlockTexture(texture_);
     pixels_ = nullptr;
     SDL_RenderCopy(renderer_, texture_, nullptr, &area_);
 }
 
+template <Canvas::Blend blend>
 void Canvas::Row(int y, int x0, int x1, SDL_Color c)
 {
-    x0 = std::max(x0, 0);
-    x1 = std::min(x1, width_);
-    if (y < 0 || y >= height_ || x1 <= x0) return;
+    x0 = std::max(x0, clipX0_);
+    x1 = std::min(x1, clipX1_);
+    if (y < clipY0_ || y >= clipY1_ || x1 <= x0) return;
     std::uint32_t* row = pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_;
     if (c.a == 255) {
         std::fill(row + x0, row + x1,
@@ -55,6 +88,16 @@ void Canvas::Row(int y, int x0, int x1, SDL_Color c)
         return;
     }
     const std::uint32_t a = c.a, keep = 255 - a;
+    if constexpr (blend == Blend::Renderer) {
+        // The software renderer's blend: the colour and what is under it each scaled on its own.
+        const std::uint32_t r = c.r * a / 255, g = c.g * a / 255, b = c.b * a / 255;
+        for (int x = x0; x < x1; ++x) {
+            const std::uint32_t d = row[x];
+            const std::uint32_t dr = (d >> 16) & 0xff, dg = (d >> 8) & 0xff, db = d & 0xff;
+            row[x] = (dr * keep / 255 + r) << 16 | (dg * keep / 255 + g) << 8 | (db * keep / 255 + b);
+        }
+        return;
+    }
     const std::uint32_t r = c.r * a, g = c.g * a, b = c.b * a;
     for (int x = x0; x < x1; ++x) {
         const std::uint32_t d = row[x];
@@ -73,7 +116,7 @@ void Canvas::Fill(const SDL_FPoint* windowPoints, std::size_t count, SDL_Color c
                      windowPoints[i].y - static_cast<float>(area_.y)};
     ForEachPolygonRow(points, count, height_, [&](int y, float left, float right) {
         const float l = std::max(left, -1.0f), r = std::min(right, static_cast<float>(width_) + 1);
-        Row(y, static_cast<int>(std::lround(l)), static_cast<int>(std::lround(r)), c);
+        Row<Blend::Own>(y, static_cast<int>(std::lround(l)), static_cast<int>(std::lround(r)), c);
     });
 }
 
@@ -86,7 +129,19 @@ void Canvas::FillRect(float x, float y, float w, float h, SDL_Color c)
     const int y0 = std::max(0, static_cast<int>(std::lround(y)));
     const int y1 = std::min(height_, static_cast<int>(std::lround(y + h)));
     for (int row = y0; row < y1; ++row)
-        Row(row, x0, x1, c);
+        Row<Blend::Own>(row, x0, x1, c);
+}
+
+void Canvas::FillRects(const SDL_Rect* rects, std::size_t count, SDL_Color c)
+{
+    if (!pixels_ || c.a == 0) return;
+    for (std::size_t i = 0; i < count; ++i) {
+        const SDL_Rect& r = rects[i];
+        const int x = r.x - area_.x, y0 = std::max(clipY0_, r.y - area_.y);
+        const int y1 = std::min(clipY1_, r.y - area_.y + r.h);
+        for (int y = y0; y < y1; ++y)
+            Row<Blend::Renderer>(y, x, x + r.w, c);
+    }
 }
 
 } // namespace FashionDuel::Play

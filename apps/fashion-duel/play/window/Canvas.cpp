@@ -8,6 +8,18 @@
 
 namespace FashionDuel::Play {
 
+namespace {
+/// Red and blue (in the two 16-bit halves of `redBlue`) and green, each a product of two
+/// bytes, divided by 255 and rounded down, back in one 0x00RRGGBB pixel: n / 255 is
+/// (n + 1 + (n >> 8)) >> 8 for every n up to 255 * 255, so both halves go at once.
+inline std::uint32_t DivideBy255(std::uint32_t redBlue, std::uint32_t green)
+{
+    redBlue = (redBlue + 0x10001u + (redBlue >> 8 & 0xff00ffu)) >> 8 & 0xff00ffu;
+    green = (green + 1 + (green >> 8)) >> 8;
+    return redBlue | green << 8;
+}
+} // namespace
+
 Canvas::~Canvas()
 {
     if (texture_) SDL_DestroyTexture(texture_);
@@ -90,19 +102,17 @@ void Canvas::Row(int y, int x0, int x1, SDL_Color c)
     const std::uint32_t a = c.a, keep = 255 - a;
     if constexpr (blend == Blend::Renderer) {
         // The software renderer's blend: the colour and what is under it each scaled on its own.
-        const std::uint32_t r = c.r * a / 255, g = c.g * a / 255, b = c.b * a / 255;
+        const std::uint32_t colour = (c.r * a / 255) << 16 | (c.g * a / 255) << 8 | (c.b * a / 255);
         for (int x = x0; x < x1; ++x) {
             const std::uint32_t d = row[x];
-            const std::uint32_t dr = (d >> 16) & 0xff, dg = (d >> 8) & 0xff, db = d & 0xff;
-            row[x] = (dr * keep / 255 + r) << 16 | (dg * keep / 255 + g) << 8 | (db * keep / 255 + b);
+            row[x] = DivideBy255(((d & 0xff00ffu) * keep), ((d >> 8 & 0xffu) * keep)) + colour;
         }
         return;
     }
-    const std::uint32_t r = c.r * a, g = c.g * a, b = c.b * a;
+    const std::uint32_t redBlue = (static_cast<std::uint32_t>(c.r) << 16 | c.b) * a, green = c.g * a;
     for (int x = x0; x < x1; ++x) {
         const std::uint32_t d = row[x];
-        const std::uint32_t dr = (d >> 16) & 0xff, dg = (d >> 8) & 0xff, db = d & 0xff;
-        row[x] = ((r + dr * keep) / 255) << 16 | ((g + dg * keep) / 255) << 8 | ((b + db * keep) / 255);
+        row[x] = DivideBy255(redBlue + (d & 0xff00ffu) * keep, green + (d >> 8 & 0xffu) * keep);
     }
 }
 

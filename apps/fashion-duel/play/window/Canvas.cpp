@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace FashionDuel::Play {
 
@@ -17,6 +20,63 @@ inline std::uint32_t DivideBy255(std::uint32_t redBlue, std::uint32_t green)
     redBlue = (redBlue + 0x10001u + (redBlue >> 8 & 0xff00ffu)) >> 8 & 0xff00ffu;
     green = (green + 1 + (green >> 8)) >> 8;
     return redBlue | green << 8;
+}
+
+/// One colour into a row of pixels; std::fill stores them one by one.
+void FillPixels(std::uint32_t* p, std::uint32_t* end, std::uint32_t value)
+{
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(value));
+    for (; end - p >= 8; p += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), four);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4), four);
+    }
+#endif
+    std::fill(p, end, value);
+}
+
+/// A see-through colour over a row. The canvas's own blend rounds (c * a + d * (255 - a))
+/// / 255 down; the software renderer's rounds c * a / 255 and d * (255 - a) / 255 down
+/// each, and its rows are filled that way to look exactly as it draws them.
+template <bool asRenderer>
+void BlendPixels(std::uint32_t* p, std::uint32_t* end, SDL_Color c)
+{
+    const std::uint32_t a = c.a, keep = 255 - a;
+#if defined(__SSE2__)
+    {
+        // Four pixels at a time, a channel in each 16-bit lane, as in the scalar rows below.
+        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+        const __m128i keeps = _mm_set1_epi16(static_cast<short>(keep));
+        const auto lanes = [](std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+            return _mm_set_epi16(0, static_cast<short>(r), static_cast<short>(g), static_cast<short>(b), 0,
+                                 static_cast<short>(r), static_cast<short>(g), static_cast<short>(b));
+        };
+        const __m128i colour = asRenderer ? lanes(c.r * a / 255, c.g * a / 255, c.b * a / 255)
+                                          : lanes(c.r * a, c.g * a, c.b * a);
+        const __m128i noTop = _mm_set1_epi32(0x00ffffff);
+        const auto divide = [&](__m128i n) {
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(n, one), _mm_srli_epi16(n, 8)), 8);
+        };
+        const auto blend = [&](__m128i half) {
+            const __m128i under = _mm_mullo_epi16(half, keeps);
+            return asRenderer ? _mm_add_epi16(divide(under), colour) : divide(_mm_add_epi16(under, colour));
+        };
+        for (; end - p >= 4; p += 4) {
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i both = _mm_packus_epi16(blend(_mm_unpacklo_epi8(d, zero)), blend(_mm_unpackhi_epi8(d, zero)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_and_si128(both, noTop));
+        }
+    }
+#endif
+    if constexpr (asRenderer) {
+        const std::uint32_t colour = (c.r * a / 255) << 16 | (c.g * a / 255) << 8 | (c.b * a / 255);
+        for (; p < end; ++p)
+            *p = DivideBy255(((*p & 0xff00ffu) * keep), ((*p >> 8 & 0xffu) * keep)) + colour;
+    } else {
+        const std::uint32_t redBlue = (static_cast<std::uint32_t>(c.r) << 16 | c.b) * a, green = c.g * a;
+        for (; p < end; ++p)
+            *p = DivideBy255(redBlue + (*p & 0xff00ffu) * keep, green + (*p >> 8 & 0xffu) * keep);
+    }
 }
 } // namespace
 
@@ -94,26 +154,11 @@ void Canvas::Row(int y, int x0, int x1, SDL_Color c)
     x1 = std::min(x1, clipX1_);
     if (y < clipY0_ || y >= clipY1_ || x1 <= x0) return;
     std::uint32_t* row = pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_;
-    if (c.a == 255) {
-        std::fill(row + x0, row + x1,
-                  static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b);
-        return;
-    }
-    const std::uint32_t a = c.a, keep = 255 - a;
-    if constexpr (blend == Blend::Renderer) {
-        // The software renderer's blend: the colour and what is under it each scaled on its own.
-        const std::uint32_t colour = (c.r * a / 255) << 16 | (c.g * a / 255) << 8 | (c.b * a / 255);
-        for (int x = x0; x < x1; ++x) {
-            const std::uint32_t d = row[x];
-            row[x] = DivideBy255(((d & 0xff00ffu) * keep), ((d >> 8 & 0xffu) * keep)) + colour;
-        }
-        return;
-    }
-    const std::uint32_t redBlue = (static_cast<std::uint32_t>(c.r) << 16 | c.b) * a, green = c.g * a;
-    for (int x = x0; x < x1; ++x) {
-        const std::uint32_t d = row[x];
-        row[x] = DivideBy255(redBlue + (d & 0xff00ffu) * keep, green + (d >> 8 & 0xffu) * keep);
-    }
+    if (c.a == 255)
+        FillPixels(row + x0, row + x1,
+                   static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b);
+    else
+        BlendPixels<blend == Blend::Renderer>(row + x0, row + x1, c);
 }
 
 void Canvas::Fill(const SDL_FPoint* windowPoints, std::size_t count, SDL_Color c)

@@ -34,6 +34,7 @@ void DrawScene(Painter& p, FashionDuel::Play::TextCache& text, FashionDuel::Play
     p.Rect({33.3f, 900, 2.1f, 2.2f}, Hex(0xffffff, 0.25f));
     p.RoundRect({100, 1000, 880, 500}, 60, Hex(0xffffff, 0.6f));
     p.RoundRect({150, 1050, 780, 400}, 40, Hex(0x3050a0));
+    p.RoundRect({240.7f, 363.3f, 600.2f, 150.6f}, 40, Hex(0x1c1330, 0.72f));
     const Engine::Vec2 hexagon[6] = {{540, 1100}, {700, 1200}, {700, 1400}, {540, 1500}, {380, 1400}, {380, 1200}};
     p.Polygon(hexagon, 6, Hex(0xa0ff30));
     const Engine::Color corners[4] = {Hex(0xff0000), Hex(0x00ff00), Hex(0x0000ff), Hex(0xffffff)};
@@ -44,9 +45,15 @@ void DrawScene(Painter& p, FashionDuel::Play::TextCache& text, FashionDuel::Play
     if (p.ClipTo(&window)) {
         p.Rect({0, 0, 1080, 1920}, Hex(0x00ffff, 0.3f));
         p.Circle({350, 650}, 200, Hex(0xff8000));
+        p.Circle({210, 510}, 80, Hex(0x0000ff, 0.5f));
         p.ClipTo(nullptr);
     }
     p.Star({900, 1700}, 120, Hex(0xfff3a0));
+    p.Star({200, 1750}, 100.7f, Hex(0xffff00, 0.7f));
+    p.Circle({800.3f, 600.6f}, 150.2f, Hex(0xff00ff, 0.6f));
+    p.Circle({801.9f, 1001.9f}, 150.6f, Hex(0x00ffff, 0.6f));
+    p.Circle({61.7f, 77.9f}, 7.3f, Hex(0xffffff, 0.9f));
+    p.Ellipse({1050, 40}, {90, 60}, Hex(0x80ff80, 0.5f));
     p.Flush();
 }
 
@@ -55,6 +62,8 @@ void DrawScene(Painter& p, FashionDuel::Play::TextCache& text, FashionDuel::Play
 TEST(PlayPainter, FillingTheRenderersOwnSurfaceGivesTheRenderersPixels)
 {
     ASSERT_EQ(SDL_Init(0), 0) << SDL_GetError();
+    // Textures scaled smoothly, as the window has them.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // The window's surface under a virtual display, and one the painter may not fill itself.
     for (const Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ABGR8888}) {
         SCOPED_TRACE(SDL_GetPixelFormatName(format));

@@ -186,6 +186,21 @@ void Painter::Fill(const SDL_FPoint* points, std::size_t count, SDL_Color c)
         Convex(points, count, c);
         return;
     }
+    if (directOn_) {
+        float minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
+        for (std::size_t i = 1; i < count; ++i) {
+            minX = std::min(minX, points[i].x);
+            maxX = std::max(maxX, points[i].x);
+            minY = std::min(minY, points[i].y);
+            maxY = std::max(maxY, points[i].y);
+        }
+        // A large see-through triangle costs the software renderer a scratch surface of its
+        // size; filled in rows it costs its pixels only (its edges may fall a pixel apart).
+        if ((maxX - minX) * (maxY - minY) > kSpanArea) {
+            Direct()->Fill(points, count, c);
+            return;
+        }
+    }
     Batch(true);
     for (std::size_t i = 1; i + 1 < count; ++i) {
         batch_.push_back(SDL_Vertex{points[0], c, {0, 0}});

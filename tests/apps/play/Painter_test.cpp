@@ -13,9 +13,10 @@ namespace {
 using FashionDuel::Play::Hex;
 using FashionDuel::Play::Painter;
 
-/// Shapes of every kind the painter fills, in an order where each covers the last: large
-/// and small, opaque and see-through, at fractional places, clipped, in and out of a canvas,
-/// with text between them.
+/// Shapes of the kinds the painter fills as the renderer would (all but large see-through
+/// polygons), in an order where each covers the last: large and small, opaque and
+/// see-through, at fractional places, clipped, in and out of a canvas, with text and the
+/// renderer's own see-through stamps between them.
 void DrawScene(Painter& p, FashionDuel::Play::TextCache& text, FashionDuel::Play::Canvas& canvas)
 {
     p.Clear({0.1f, 0.2f, 0.3f, 1});

@@ -42,6 +42,18 @@ dir="$(mktemp -d -p "$work")"
 /usr/bin/time -f '%M' -o "$work/rss" "$exe" sim --levels 1000 --bot best --data-dir "$dir" > /dev/null 2>&1
 row "peak RSS over 1,000 levels (MB)" "≤ 20" "$(awk '{ printf "%.1f", $1 / 1024 }' "$work/rss")"
 
+# The window at a phone's full size under a virtual display: one seeded level of the best bot.
+if command -v xvfb-run > /dev/null; then
+  : > "$work/window"
+  for _ in $(seq "$runs"); do
+    dir="$(mktemp -d -p "$work")"
+    xvfb-run -a -s "-screen 0 1200x2000x24" "$exe" play --autoplay best --fast --stats --levels 1 \
+      --size 1080x1920 --data-dir "$dir" 2>&1 > /dev/null |
+      sed -n 's/.*CPU per frame \([0-9.]*\) ms.*/\1/p' >> "$work/window"
+  done
+  row "\`play\` at 1080x1920, software renderer: CPU per frame (ms)" "≤ 2" "$(median < "$work/window" | xargs printf '%.2f')"
+fi
+
 # The benchmarks' own figures.
 "$bench" --benchmark_filter='BM_LevelFlatness|BM_AllocationsPerFrame|BM_GameDataSave|BM_Drain_.*/8/' \
   --benchmark_format=json 2> /dev/null > "$work/bench.json"

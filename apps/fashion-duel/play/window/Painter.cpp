@@ -112,6 +112,11 @@ void Painter::Convex(const SDL_FPoint* points, std::size_t count, SDL_Color c)
 
 void Painter::Spans(const SDL_FPoint* points, std::size_t count, SDL_Color c)
 {
+    if (Canvas* direct = Direct()) {
+        // The same rows the renderer would fill, without a rectangle list for each.
+        direct->Fill(points, count, c);
+        return;
+    }
     Flush();
     rows_.clear();
     int outputW = 0, outputH = 0;
@@ -147,12 +152,19 @@ void Painter::Rect(Engine::Rect r, Engine::Color c)
         return;
     }
     // A plain fill is the software renderer's fastest shape, see-through or not.
-    Flush();
     const SDL_Color s = ToSdl(c);
-    SDL_SetRenderDrawBlendMode(renderer_, Opaque(c) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
     const SDL_FPoint a = Map({r.x, r.y});
     const SDL_FRect dest{a.x, a.y, r.width * viewport_.scale, r.height * viewport_.scale};
+    if (Canvas* direct = Direct()) {
+        // Cut to whole pixels as the software renderer cuts it.
+        const SDL_Rect whole{static_cast<int>(dest.x), static_cast<int>(dest.y),
+                             std::max(static_cast<int>(dest.w), 1), std::max(static_cast<int>(dest.h), 1)};
+        direct->FillRects(&whole, 1, Opaque(c) ? SDL_Color{s.r, s.g, s.b, 255} : s);
+        return;
+    }
+    Flush();
+    SDL_SetRenderDrawBlendMode(renderer_, Opaque(c) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
     SDL_RenderFillRectF(renderer_, &dest);
 }
 
@@ -173,6 +185,21 @@ void Painter::Fill(const SDL_FPoint* points, std::size_t count, SDL_Color c)
     if (c.a == 255) {
         Convex(points, count, c);
         return;
+    }
+    if (directOn_) {
+        float minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
+        for (std::size_t i = 1; i < count; ++i) {
+            minX = std::min(minX, points[i].x);
+            maxX = std::max(maxX, points[i].x);
+            minY = std::min(minY, points[i].y);
+            maxY = std::max(maxY, points[i].y);
+        }
+        // A large see-through triangle costs the software renderer a scratch surface of its
+        // size; filled in rows it costs its pixels only (its edges may fall a pixel apart).
+        if ((maxX - minX) * (maxY - minY) > kSpanArea) {
+            Direct()->Fill(points, count, c);
+            return;
+        }
     }
     Batch(true);
     for (std::size_t i = 1; i + 1 < count; ++i) {
@@ -404,8 +431,28 @@ SDL_Rect Painter::ScreenArea() const
     return {x, y, static_cast<int>(std::lround(b.x)) - x, static_cast<int>(std::lround(b.y)) - y};
 }
 
+void Painter::SetTarget(SDL_Surface* surface)
+{
+    if (canvas_ == &direct_) canvas_ = nullptr;
+    direct_.End();
+    directOn_ = surface && direct_.BeginOn(surface, clip_);
+}
+
+Canvas* Painter::Direct()
+{
+    if (!directOn_) return nullptr;
+    Flush();
+    // What the renderer holds back must be in the surface before it is filled over.
+    SDL_RenderFlush(renderer_);
+    return &direct_;
+}
+
 bool Painter::BeginCanvas(Canvas& canvas)
 {
+    if (Canvas* direct = Direct()) {
+        canvas_ = direct;
+        return true;
+    }
     Flush();
     if (!canvas.Begin(renderer_, ScreenArea())) return false;
     canvas_ = &canvas;
@@ -415,7 +462,7 @@ bool Painter::BeginCanvas(Canvas& canvas)
 void Painter::EndCanvas()
 {
     if (!canvas_) return;
-    canvas_->End();
+    if (canvas_ != &direct_) canvas_->End();
     canvas_ = nullptr;
 }
 
@@ -435,6 +482,8 @@ bool Painter::ClipTo(const Engine::Rect* r)
         area = both;
     }
     SDL_RenderSetClipRect(renderer_, &area);
+    clip_ = area;
+    direct_.SetClip(area);
     return true;
 }
 

@@ -31,6 +31,10 @@ public:
     Painter& operator=(const Painter&) = delete;
 
     void SetViewport(const Viewport& viewport) { viewport_ = viewport; }
+    /// The surface the renderer draws into, when the painter may fill it directly (a
+    /// software renderer's 0x00RRGGBB window surface), else null. Large and see-through
+    /// fills then skip the renderer, and the scene's canvas is this surface.
+    void SetTarget(SDL_Surface* surface);
     const Viewport& viewport() const { return viewport_; }
     /// The device screen's rectangle in window pixels.
     SDL_Rect ScreenArea() const;
@@ -94,6 +98,9 @@ private:
     /// Draws a prepared texture over a screen rectangle (only part of it: `source` in 0..1).
     void StampAt(Stamp stamp, Engine::Rect r, Engine::Color c, SDL_FRect source = {0, 0, 1, 1});
     SDL_Texture* StampTexture(Stamp stamp);
+    /// The canvas over the renderer's surface, with all the renderer was sent drawn; null
+    /// when there is none.
+    Canvas* Direct();
 
     SDL_Renderer* renderer_;
     Viewport viewport_;
@@ -105,6 +112,9 @@ private:
     float cos_ = 1, sin_ = 0;
     SDL_Texture* stamps_[2] = {nullptr, nullptr};
     Canvas* canvas_ = nullptr;
+    Canvas direct_;
+    bool directOn_ = false;
+    SDL_Rect clip_{};
 };
 
 SDL_Color ToSdl(Engine::Color c);

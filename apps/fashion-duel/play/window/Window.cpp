@@ -67,6 +67,7 @@ std::unique_ptr<Window> Window::Open(Engine::Vec2 screen, std::optional<WindowSi
     // Typing reaches the name field as text, whatever the keyboard's layout.
     SDL_StartTextInput();
     std::unique_ptr<Window> w(new Window(window, renderer, screen));
+    w->software_ = w->rendererName() == "software";
     w->text_ = TextCache::Open(renderer, kFontRoot, error);
     if (!w->text_) return nullptr;
     w->BeginFrame();
@@ -107,13 +108,15 @@ void Window::BeginFrame()
     pixelRatio_ = ww > 0 ? output.x / static_cast<float>(ww) : 1;
     viewport_ = Viewport::Fit(output, screen_);
     painter_.SetViewport(viewport_);
+    // The software renderer draws into the window's surface, which is then ours to fill
+    // too (it is remade when the window is resized).
+    painter_.SetTarget(software_ ? SDL_GetWindowSurface(window_) : nullptr);
     // The scene paints the whole device screen; only bars beside it need clearing.
     const bool bars = viewport_.offset.x >= 0.5f || viewport_.offset.y >= 0.5f;
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (bars) painter_.Clear({0.05f, 0.03f, 0.08f, 1});
     // Nothing is drawn on the bars.
-    const SDL_Rect area = painter_.ScreenArea();
-    SDL_RenderSetClipRect(renderer_, &area);
+    painter_.ClipTo(nullptr);
 }
 
 SDL_Point Window::PixelAt(Engine::Vec2 screenPoint) const

@@ -74,6 +74,7 @@ private:
     Viewport viewport_;
     /// Drawing pixels per window coordinate (above 1 on high-density displays).
     float pixelRatio_ = 1;
+    bool software_ = false;
 };
 
 } // namespace FashionDuel::Play

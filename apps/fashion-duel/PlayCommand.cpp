@@ -9,21 +9,6 @@
 
 namespace FashionDuel {
 
-#if !FD_HAVE_WINDOW
-bool HasWindow()
-{
-    return false;
-}
-
-int RunPlay(const PlayOptions&, std::ostream&, std::ostream& err)
-{
-    return Fail(
-        err, "play",
-        "this build has no window: install SDL2 (libsdl2-dev, libsdl2-ttf-dev, libstb-dev; scripts/setup.sh "
-        "does) and build again");
-}
-#endif
-
 void AddPlayCommand(CLI::App& cli, CommandRun& run)
 {
     auto options = std::make_shared<PlayOptions>();

@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace FashionDuel {
 
@@ -73,11 +75,19 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err)
     cli.require_subcommand(1);
 
     CommandRun run;
-    AddSimCommand(cli, run);
-    AddPlayCommand(cli, run);
-    AddPrefsCommand(cli, run);
-    AddReportCommand(cli, run);
-    AddLabCommand(cli, run);
+    // When the first argument names a command, only that one is set up: making every
+    // command's options costs a short run more than the rest of its parsing.
+    using AddCommand = void (*)(CLI::App&, CommandRun&);
+    constexpr std::pair<std::string_view, AddCommand> kCommands[] = {{"sim", AddSimCommand},
+                                                                      {"play", AddPlayCommand},
+                                                                      {"prefs", AddPrefsCommand},
+                                                                      {"report", AddReportCommand},
+                                                                      {"lab", AddLabCommand}};
+    const std::string_view first = argc > 1 ? argv[1] : "";
+    const bool named = std::any_of(std::begin(kCommands), std::end(kCommands),
+                                   [&](const auto& command) { return command.first == first; });
+    for (const auto& [name, add] : kCommands)
+        if (!named || name == first) add(cli, run);
 
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     KeepNegativeNumbersAsValues(args);

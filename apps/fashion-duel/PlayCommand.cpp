@@ -9,21 +9,6 @@
 
 namespace FashionDuel {
 
-#if !FD_HAVE_WINDOW
-bool HasWindow()
-{
-    return false;
-}
-
-int RunPlay(const PlayOptions&, std::ostream&, std::ostream& err)
-{
-    return Fail(
-        err, "play",
-        "this build has no window: install SDL2 (libsdl2-dev, libsdl2-ttf-dev, libstb-dev; scripts/setup.sh "
-        "does) and build again");
-}
-#endif
-
 void AddPlayCommand(CLI::App& cli, CommandRun& run)
 {
     auto options = std::make_shared<PlayOptions>();
@@ -36,12 +21,12 @@ void AddPlayCommand(CLI::App& cli, CommandRun& run)
     auto sandbox = std::make_shared<std::string>();
     auto remote = std::make_shared<std::string>();
 
+    const bool window = HasWindow();
     auto* play = cli.add_subcommand(
-        "play", HasWindow()
-                    ? "The desktop window: play with the mouse (click = tap, Esc = back, F1 = overlay)"
-                    : "The desktop window (this build has none)");
+        "play", window ? "The desktop window: play with the mouse (click = tap, Esc = back, F1 = overlay)"
+                       : "The desktop window (this build has none)");
     // Without a window `play --help` fails too, so that scripts fall back to `sim`.
-    if (!HasWindow()) play->set_help_flag();
+    if (!window) play->set_help_flag();
     auto* levels =
         AddWholeNumber(*play, "--levels", options->sim.levels, 0, std::numeric_limits<int>::max(),
                        "Levels to advance, then close (default: a bot plays 3, a person until closing)");

@@ -29,7 +29,8 @@ struct PlayOptions
     std::optional<Play::WindowSize> size;
 };
 
-/// Whether this build has the window (SDL2 was found when it was configured).
+/// Whether this build has the window (SDL2 was found when it was configured): linked in, or
+/// its module next to the executable, which `RunPlay` then loads.
 bool HasWindow();
 
 /// Opens the window and runs the game in it until it is closed, the game quits or the

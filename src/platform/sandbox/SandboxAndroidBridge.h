@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -161,10 +160,14 @@ private:
     mutable std::mutex logMutex_;
     std::deque<DeviceLogLine> lines_;
     LogCounts counts_;
-    std::ofstream logFile_;
+    // A plain descriptor: each line is one write() and nothing else, so it is in the file
+    // (the kernel's, should the process be killed) before WriteDeviceLog returns.
+    int logFd_ = -1;
+    std::string logLine_; // the line being written, kept for its capacity
     std::uintmax_t logBytes_ = 0; // in the current file
     /// Starts a new file when `line` would take the current one past kLogRotateBytes.
     void RotateLogFor(std::size_t lineBytes);
+    void OpenLog(bool truncate);
 };
 
 } // namespace Sandbox

@@ -384,8 +384,14 @@ void SandboxAndroidBridge::WriteDeviceLog(Level level, std::string_view text, st
     }
     if (level == Level::Warning) ++counts_.warnings;
     if (level == Level::Error) ++counts_.errors;
-    lines_.push_back({level, std::string(text)});
-    if (lines_.size() > kKeptLines) lines_.pop_front();
+    if (lines_.size() < kKeptLines) {
+        lines_.push_back({level, std::string(text)});
+    } else {
+        DeviceLogLine& slot = lines_[nextLine_];
+        slot.level = level;
+        slot.text.assign(text);
+        nextLine_ = (nextLine_ + 1) % kKeptLines;
+    }
 }
 
 SandboxAndroidBridge::LogCounts SandboxAndroidBridge::DeviceLogCounts() const
@@ -417,7 +423,9 @@ void SandboxAndroidBridge::RotateLogFor(std::size_t lineBytes)
 std::vector<SandboxAndroidBridge::DeviceLogLine> SandboxAndroidBridge::DeviceLog() const
 {
     std::lock_guard lock(logMutex_);
-    return {lines_.begin(), lines_.end()};
+    std::vector<DeviceLogLine> oldestFirst(lines_.begin() + static_cast<std::ptrdiff_t>(nextLine_), lines_.end());
+    oldestFirst.insert(oldestFirst.end(), lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(nextLine_));
+    return oldestFirst;
 }
 
 std::size_t SandboxAndroidBridge::LiveObjectCount() const

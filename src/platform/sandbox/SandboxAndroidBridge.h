@@ -3,7 +3,6 @@
 #include "platform/partners/AndroidBridge.h"
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -158,7 +157,10 @@ private:
     std::shared_ptr<UiThread> ui_;
 
     mutable std::mutex logMutex_;
-    std::deque<DeviceLogLine> lines_;
+    // A ring of kKeptLines, its slots' texts reused: a full log keeps a new line without
+    // allocating (unless it is longer than any the slot held).
+    std::vector<DeviceLogLine> lines_;
+    std::size_t nextLine_ = 0; // the slot the next line goes to, once the ring is full
     LogCounts counts_;
     // A plain descriptor: each line is one write() and nothing else, so it is in the file
     // (the kernel's, should the process be killed) before WriteDeviceLog returns.

@@ -410,11 +410,7 @@ void SandboxAndroidBridge::RotateLogFor(std::size_t lineBytes)
     if (logBytes_ == 0 || logBytes_ + lineBytes <= kLogRotateBytes) return;
     ::close(logFd_);
     std::error_code error;
-    const auto previous = options_.logDirectory / kPreviousLogFileName;
-    // Removed first: a rename over an existing file makes the file system write the renamed
-    // one out at once (its guard against empty files after a crash), a cost for every rotation.
-    std::filesystem::remove(previous, error);
-    std::filesystem::rename(options_.logDirectory / kLogFileName, previous, error);
+    std::filesystem::rename(options_.logDirectory / kLogFileName, options_.logDirectory / kPreviousLogFileName, error);
     // Renamed or not, the log starts over: it must not grow past the bound.
     OpenLog(true);
     logBytes_ = 0;

@@ -3,9 +3,13 @@
 #include "platform/engine/Application.h"
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <limits>
 #include <thread>
@@ -134,14 +138,13 @@ SandboxAndroidBridge::SandboxAndroidBridge(Options options) : options_(std::move
     if (!options_.logDirectory.empty()) {
         std::error_code error;
         std::filesystem::create_directories(options_.logDirectory, error);
-        const auto file = options_.logDirectory / kLogFileName;
-        logFile_.open(file, std::ios::app);
-        if (!logFile_) {
+        OpenLog(false);
+        if (logFd_ < 0) {
             std::fprintf(stderr, "Android sandbox: cannot write %s; the device log stays in memory\n",
-                         file.string().c_str());
+                         (options_.logDirectory / kLogFileName).string().c_str());
         } else {
-            const auto size = std::filesystem::file_size(file, error);
-            logBytes_ = error ? 0 : size;
+            struct stat info{};
+            logBytes_ = ::fstat(logFd_, &info) == 0 ? static_cast<std::uintmax_t>(info.st_size) : 0;
         }
     }
     activity_ = NewObject(std::string(kActivityClass));
@@ -161,7 +164,18 @@ SandboxAndroidBridge::SandboxAndroidBridge(Options options) : options_(std::move
     DefineBuiltins();
 }
 
-SandboxAndroidBridge::~SandboxAndroidBridge() { ui_->Stop(); }
+SandboxAndroidBridge::~SandboxAndroidBridge()
+{
+    ui_->Stop();
+    if (logFd_ >= 0) ::close(logFd_);
+}
+
+void SandboxAndroidBridge::OpenLog(bool truncate)
+{
+    const auto file = options_.logDirectory / kLogFileName;
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND);
+    logFd_ = ::open(file.c_str(), flags, 0666);
+}
 
 void SandboxAndroidBridge::RunOnUiThread(const AndroidObject& activity, std::function<void()> action)
 {
@@ -350,17 +364,34 @@ void SandboxAndroidBridge::WriteDeviceLog(Level level, std::string_view text, st
     if (options_.echo)
         std::fprintf(stderr, "%c/%.*s: %.*s\n", priority, static_cast<int>(tag.size()), tag.data(),
                      static_cast<int>(text.size()), text.data());
-    if (logFile_.is_open()) {
-        const std::size_t lineBytes = text.size() + tag.size() + 5; // "P/", ": " and the newline
-        RotateLogFor(lineBytes);
-        logFile_ << priority << '/' << tag << ": " << text << '\n';
-        logFile_.flush();
-        logBytes_ += lineBytes;
+    if (logFd_ >= 0) {
+        logLine_.clear();
+        logLine_ += priority;
+        logLine_ += '/';
+        logLine_ += tag;
+        logLine_ += ": ";
+        logLine_ += text;
+        logLine_ += '\n';
+        RotateLogFor(logLine_.size());
+        logBytes_ += logLine_.size();
+        // A file that refuses a write loses the line, as a full device's log does.
+        for (std::size_t done = 0; done < logLine_.size() && logFd_ >= 0;) {
+            const ssize_t wrote = ::write(logFd_, logLine_.data() + done, logLine_.size() - done);
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote <= 0) break;
+            done += static_cast<std::size_t>(wrote);
+        }
     }
     if (level == Level::Warning) ++counts_.warnings;
     if (level == Level::Error) ++counts_.errors;
-    lines_.push_back({level, std::string(text)});
-    if (lines_.size() > kKeptLines) lines_.pop_front();
+    if (lines_.size() < kKeptLines) {
+        lines_.push_back({level, std::string(text)});
+    } else {
+        DeviceLogLine& slot = lines_[nextLine_];
+        slot.level = level;
+        slot.text.assign(text);
+        nextLine_ = (nextLine_ + 1) % kKeptLines;
+    }
 }
 
 SandboxAndroidBridge::LogCounts SandboxAndroidBridge::DeviceLogCounts() const
@@ -371,25 +402,26 @@ SandboxAndroidBridge::LogCounts SandboxAndroidBridge::DeviceLogCounts() const
 
 std::filesystem::path SandboxAndroidBridge::DeviceLogFile() const
 {
-    return logFile_.is_open() ? options_.logDirectory / kLogFileName : std::filesystem::path();
+    return logFd_ >= 0 ? options_.logDirectory / kLogFileName : std::filesystem::path();
 }
 
 void SandboxAndroidBridge::RotateLogFor(std::size_t lineBytes)
 {
     if (logBytes_ == 0 || logBytes_ + lineBytes <= kLogRotateBytes) return;
-    logFile_.close();
+    ::close(logFd_);
     std::error_code error;
-    const auto file = options_.logDirectory / kLogFileName;
-    std::filesystem::rename(file, options_.logDirectory / kPreviousLogFileName, error);
+    std::filesystem::rename(options_.logDirectory / kLogFileName, options_.logDirectory / kPreviousLogFileName, error);
     // Renamed or not, the log starts over: it must not grow past the bound.
-    logFile_.open(file, std::ios::trunc);
+    OpenLog(true);
     logBytes_ = 0;
 }
 
 std::vector<SandboxAndroidBridge::DeviceLogLine> SandboxAndroidBridge::DeviceLog() const
 {
     std::lock_guard lock(logMutex_);
-    return {lines_.begin(), lines_.end()};
+    std::vector<DeviceLogLine> oldestFirst(lines_.begin() + static_cast<std::ptrdiff_t>(nextLine_), lines_.end());
+    oldestFirst.insert(oldestFirst.end(), lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(nextLine_));
+    return oldestFirst;
 }
 
 std::size_t SandboxAndroidBridge::LiveObjectCount() const

@@ -3,9 +3,7 @@
 #include "platform/partners/AndroidBridge.h"
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -159,12 +157,19 @@ private:
     std::shared_ptr<UiThread> ui_;
 
     mutable std::mutex logMutex_;
-    std::deque<DeviceLogLine> lines_;
+    // A ring of kKeptLines, its slots' texts reused: a full log keeps a new line without
+    // allocating (unless it is longer than any the slot held).
+    std::vector<DeviceLogLine> lines_;
+    std::size_t nextLine_ = 0; // the slot the next line goes to, once the ring is full
     LogCounts counts_;
-    std::ofstream logFile_;
+    // A plain descriptor: each line is one write() and nothing else, so it is in the file
+    // (the kernel's, should the process be killed) before WriteDeviceLog returns.
+    int logFd_ = -1;
+    std::string logLine_; // the line being written, kept for its capacity
     std::uintmax_t logBytes_ = 0; // in the current file
     /// Starts a new file when `line` would take the current one past kLogRotateBytes.
     void RotateLogFor(std::size_t lineBytes);
+    void OpenLog(bool truncate);
 };
 
 } // namespace Sandbox

@@ -1,13 +1,17 @@
 // What the sandbox partners cost the main thread's frames in allocations: nothing for a
 // warm hand-over to an SDK's own thread, nothing for reading an ad view's state.
 #include "SdkTestSupport.h"
+#include "support/TempDir.h"
 
 #include "platform/sandbox/SandboxAdThread.h"
+#include "platform/sandbox/SandboxAndroidBridge.h"
 #include "platform/sandbox/SandboxMaxSdk.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -52,6 +56,36 @@ TEST(SandboxFrameCost, ReadingAnAdViewsStateAllocatesNothing)
     ASSERT_TRUE(view);
     EXPECT_TRUE(view->visible);
     EXPECT_FALSE(none);
+}
+
+TEST(SandboxFrameCost, AFullDeviceLogTakesALineWithoutAllocatingAndKeepsTheNewestOldestFirst)
+{
+    using Bridge = Sandbox::SandboxAndroidBridge;
+    using Level = Bridge::Level;
+    TestSupport::TempDir dir;
+    Bridge bridge(Bridge::Options{dir.Path()});
+    // Longer than a string's own room, as most log lines are.
+    auto line = [](std::size_t i) { return "RevenueAds!:0.0123456789:" + std::to_string(100000 + i); };
+    const std::size_t fileLineBytes = line(0).size() + std::string_view("I/Logger: \n").size();
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < Bridge::kKeptLines; ++i) texts.push_back(line(i));
+    for (const auto& text : texts) bridge.WriteDeviceLog(Level::Info, text);
+
+    // As many more as the file has room for: a rotation may allocate, a line may not.
+    const std::uintmax_t room = Bridge::kLogRotateBytes - std::filesystem::file_size(bridge.DeviceLogFile());
+    const std::size_t more = static_cast<std::size_t>(room / fileLineBytes);
+    ASSERT_GT(more, 10U);
+    for (std::size_t i = 0; i < more; ++i) texts.push_back(line(Bridge::kKeptLines + i));
+    const long allocations = SdkTest::t_allocations;
+    for (std::size_t i = Bridge::kKeptLines; i < texts.size(); ++i) bridge.WriteDeviceLog(Level::Warning, texts[i]);
+    EXPECT_EQ(SdkTest::t_allocations, allocations);
+
+    const auto kept = bridge.DeviceLog();
+    ASSERT_EQ(kept.size(), Bridge::kKeptLines);
+    const std::size_t first = texts.size() - Bridge::kKeptLines;
+    for (std::size_t i = 0; i < kept.size(); ++i) ASSERT_EQ(kept[i].text, texts[first + i]) << i;
+    EXPECT_EQ(kept.back().level, Level::Warning);
+    EXPECT_EQ(kept.front().level, Level::Info);
 }
 
 } // namespace

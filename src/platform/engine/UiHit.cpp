@@ -121,19 +121,19 @@ void ButtonIndex::Collect(std::vector<UiHit::Target>& out)
     };
     // The buttons rarely move between hit tests: last time's order is tried first. No two
     // entries tie, so a strictly rising sequence is the one order the sort would give.
+    // Written in place: a push_back a button costs as much as the check.
     bool reused = order_.size() == keyed_.size();
-    out.clear();
+    out.resize(keyed_.size());
     for (std::size_t i = 0; reused && i < order_.size(); ++i) {
         const Keyed& k = keyed_[order_[i]];
         reused = i == 0 || before(keyed_[order_[i - 1]], k);
-        out.push_back(k.target);
+        out[i] = k.target;
     }
     if (reused) return;
     order_.resize(keyed_.size());
     for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
     std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) { return before(keyed_[a], keyed_[b]); });
-    out.clear();
-    for (std::uint32_t i : order_) out.push_back(keyed_[i].target);
+    for (std::size_t i = 0; i < order_.size(); ++i) out[i] = keyed_[order_[i]].target;
 }
 
 Button* UiHit::ButtonAt(Vec2 point)

@@ -113,14 +113,27 @@ void ButtonIndex::Collect(std::vector<UiHit::Target>& out)
         keyed_.push_back({{&button, node.rect}, button.instanceId(), node.pathBegin, node.pathEnd});
     }
     // Draw order is the order of the paths: a parent's is a prefix of its children's.
-    std::sort(keyed_.begin(), keyed_.end(), [&](const Keyed& a, const Keyed& b) {
+    auto before = [&](const Keyed& a, const Keyed& b) {
         const auto* pa = paths_.data();
         const auto order =
             std::lexicographical_compare_three_way(pa + a.pathBegin, pa + a.pathEnd, pa + b.pathBegin, pa + b.pathEnd);
         return order != 0 ? order < 0 : a.id < b.id;
-    });
-    out.clear();
-    for (auto& k : keyed_) out.push_back(k.target);
+    };
+    // The buttons rarely move between hit tests: last time's order is tried first. No two
+    // entries tie, so a strictly rising sequence is the one order the sort would give.
+    // Written in place: a push_back a button costs as much as the check.
+    bool reused = order_.size() == keyed_.size();
+    out.resize(keyed_.size());
+    for (std::size_t i = 0; reused && i < order_.size(); ++i) {
+        const Keyed& k = keyed_[order_[i]];
+        reused = i == 0 || before(keyed_[order_[i - 1]], k);
+        out[i] = k.target;
+    }
+    if (reused) return;
+    order_.resize(keyed_.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
+    std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) { return before(keyed_[a], keyed_[b]); });
+    for (std::size_t i = 0; i < order_.size(); ++i) out[i] = keyed_[order_[i]].target;
 }
 
 Button* UiHit::ButtonAt(Vec2 point)

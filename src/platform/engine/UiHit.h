@@ -85,6 +85,7 @@ private:
     std::vector<Keyed> keyed_;
     std::vector<std::uint32_t> paths_;
     std::vector<Node> nodes_;
+    std::vector<std::uint32_t> order_;   // keyed_'s entries in draw order, as last sorted
     std::vector<UiHit::Target> targets_; // ButtonAt's
 };
 

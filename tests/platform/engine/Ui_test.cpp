@@ -317,6 +317,30 @@ TEST(UiHit, TargetsFollowTheHierarchyAsItIsNow)
     EXPECT_EQ(UiHit::ButtonAt({50, 50}), &b);
 }
 
+TEST(UiHit, HitTestsInARowSeeButtonsWhereTheyAreNow)
+{
+    Application app;
+    auto& canvas = MakeCanvas();
+    Button& a = MakeButton("a", canvas, {0, 0, 100, 100});
+    Button& b = MakeButton("b", canvas, {200, 0, 100, 100});
+    auto& group = CreateGameObject("group", &canvas);
+    AddRect(group, {0, 0}, {1, 1}, {0, 0}, {}, {});
+    Button& c = MakeButton("c", group, {400, 0, 100, 100});
+    EXPECT_EQ(UiHit::ButtonAt({250, 50}), &b);
+    // The same buttons in the same order, one of them moved: its new place takes the tap.
+    b.gameObject().GetComponent<RectTransform>()->anchoredPosition = {0, 0};
+    EXPECT_EQ(UiHit::ButtonAt({250, 50}), nullptr);
+    EXPECT_EQ(UiHit::ButtonAt({50, 50}), &b);
+    // The same buttons, their panel moved in front of the others' place in the drawing order.
+    group.GetComponent<RectTransform>()->anchoredPosition = {-400, 0};
+    group.SetAsFirstSibling();
+    EXPECT_EQ(UiHit::ButtonAt({50, 50}), &b) << "b draws over c now";
+    b.gameObject().SetAsFirstSibling();
+    EXPECT_EQ(UiHit::ButtonAt({50, 50}), &a) << "a draws over b and c";
+    a.gameObject().SetAsFirstSibling();
+    EXPECT_EQ(UiHit::ButtonAt({50, 50}), &c) << "c draws over a and b";
+}
+
 namespace {
 /// Shows its object again from its own OnDisable, once.
 class ShowsAgain : public Component

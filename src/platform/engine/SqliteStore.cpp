@@ -3,12 +3,16 @@
 #include "platform/engine/Application.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <limits>
 #include <mutex>
 #include <sys/stat.h>
 #include <sqlite3.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace Engine {
 
@@ -36,7 +40,10 @@ CREATE TABLE IF NOT EXISTS prefs (
         OR (type = 'string' AND typeof(value) = 'text'))
 ) WITHOUT ROWID;
 PRAGMA user_version = 1;
+PRAGMA application_id = 1178891124;
 )sql";
+static_assert(SqliteStore::kApplicationId == 1178891124);
+constexpr const char* kMark = "PRAGMA application_id = 1178891124";
 
 const char* TypeName(KeyValueStore::Type type)
 {
@@ -231,6 +238,22 @@ Schema ProbeOnce(const std::string& name, bool shared, bool& busy)
     return schema;
 }
 
+/// The application id in a database file's header; none when the file does not start like
+/// a database. Read from the file as it is: a store's mark never changes once written.
+std::optional<std::int32_t> HeaderApplicationId(const std::string& name)
+{
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::array<unsigned char, 100> header{};
+    const ssize_t got = ::pread(fd, header.data(), header.size(), 0);
+    ::close(fd);
+    if (got != static_cast<ssize_t>(header.size()) || std::memcmp(header.data(), "SQLite format 3", 16) != 0)
+        return std::nullopt;
+    const std::uint32_t id = (std::uint32_t{header[68]} << 24) | (std::uint32_t{header[69]} << 16) |
+                             (std::uint32_t{header[70]} << 8) | std::uint32_t{header[71]};
+    return static_cast<std::int32_t>(id);
+}
+
 Schema Probe(const std::string& name)
 {
     // Held for longer than another probe takes: a live connection, whose index is joined.
@@ -246,6 +269,7 @@ struct SqliteStore::Connection
     Statement get, upsert, remove, removeAll, list;
     bool wal = false;
     bool unsynced = false; // a write was committed since the log was last synced
+    bool unmarked = false; // a store made before the header's mark: its next write sets it
 
     // sqlite3_close_v2 lets the statements, finalized after this body, release the
     // connection. Closing the last connection checkpoints the WAL into the database file.
@@ -326,13 +350,22 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file
         error = fmt::format("{}: not a regular file", name);
         return nullptr;
     }
-    // An empty file is a store that was never written; anything else is identified first by a
-    // connection that changes nothing.
+    // An empty file is a store that was never written, and one with our mark is ours; anything
+    // else is identified first by a connection that changes nothing.
+    bool unmarked = false;
     if (std::filesystem::exists(status) && std::filesystem::file_size(file, ec) > 0 && !ec) {
-        Schema probed = Probe(name);
-        if (!probed.error.empty()) {
-            error = probed.error;
-            return nullptr;
+        const auto id = HeaderApplicationId(name);
+        if (!id || *id != kApplicationId) {
+            Schema probed = Probe(name);
+            if (probed.error.empty() && id && *id != 0)
+                probed.error = fmt::format("{}: not a device store (application id {:#x}, expected {:#x})", name,
+                                           static_cast<std::uint32_t>(*id),
+                                           static_cast<std::uint32_t>(kApplicationId));
+            if (!probed.error.empty()) {
+                error = probed.error;
+                return nullptr;
+            }
+            unmarked = true;
         }
     }
 
@@ -388,6 +421,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file
         error = schema.error;
         return nullptr;
     }
+    connection->unmarked = unmarked && !schema.fresh;
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     auto& c = *connection;
@@ -456,7 +490,7 @@ void SqliteStore::Wrote(int rc, std::string_view key, std::string_view verb)
         return;
     }
     if (rc == SQLITE_DONE) {
-        db_->unsynced = true;
+        Stored();
         Succeed(Scope::Write, key);
     } else
         Fail(Scope::Write, key, fmt::format("{} \"{}\"", verb, key));
@@ -504,7 +538,7 @@ void SqliteStore::EndBatch()
         return;
     }
     batchOpen_ = false;
-    if (!batched_.empty()) db_->unsynced = true;
+    if (!batched_.empty()) Stored();
     // In write order, and a success never clears what a later write of the batch reported.
     for (std::size_t i = 0; i < batched_.size(); ++i) {
         const auto& write = batched_[i];
@@ -514,6 +548,13 @@ void SqliteStore::EndBatch()
         if (!failedLater) Succeed(Scope::Write, write.key);
     }
     batched_.clear();
+}
+
+void SqliteStore::Stored()
+{
+    db_->unsynced = true;
+    // Not a write the caller asked for: when it fails, the next write tries again.
+    if (db_->unmarked && Exec(db_->db, kMark) == SQLITE_OK) db_->unmarked = false;
 }
 
 bool SqliteStore::RefusedInBatch(std::optional<std::string_view> key, std::string what)
@@ -637,7 +678,7 @@ void SqliteStore::DeleteAll()
     if (batchOpen_) {
         WroteInBatch(rc, std::nullopt, "cannot delete every key");
     } else if (rc == SQLITE_DONE) {
-        db_->unsynced = true;
+        Stored();
         Succeed(Scope::Write);
     } else {
         Fail(Scope::Write, std::nullopt, "cannot delete every key");

@@ -2,6 +2,7 @@
 
 #include "platform/engine/KeyValueStore.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -32,6 +33,10 @@ class SqliteStore : public KeyValueStore
 {
 public:
     static constexpr const char* kFileName = "prefs.sqlite";
+    /// Marks a file as a device store in its header ("FDst"), so that a launch knows its own
+    /// file without a second connection to check it first. A store made before the mark
+    /// gets it with its first write; a file with another non-zero mark is someone else's.
+    static constexpr std::int32_t kApplicationId = 0x46447374;
 
     /// Opens the store in `file`, creating the file when it does not exist. A file that
     /// cannot be opened, is not a database or holds another schema is left as it is, with
@@ -101,6 +106,8 @@ private:
     void Succeed(Scope scope, std::optional<std::string_view> key = std::nullopt) const;
     /// Records the outcome of the write statement that returned `rc`.
     void Wrote(int rc, std::string_view key, std::string_view verb);
+    /// Notes a committed write: the log needs a sync, and an unmarked store gets its mark.
+    void Stored();
 
     std::filesystem::path file_;
     std::unique_ptr<Connection> db_;

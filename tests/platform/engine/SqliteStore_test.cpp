@@ -301,6 +301,12 @@ TEST(SqliteStore, FilesThatAreNotAStoreAreReportedAndLeftUntouched)
         {"prefs table of another shape",
          [](auto& file) { RunSql(file, "CREATE TABLE prefs (k, v); PRAGMA user_version = 1;"); },
          "not a device store"},
+        {"a store's shape under another program's application id",
+         [](auto& file) {
+             RunSql(file, "CREATE TABLE prefs (key, type, value); PRAGMA user_version = 1; "
+                          "PRAGMA application_id = 7;");
+         },
+         "not a device store"},
         {"newer schema version",
          [](auto& file) { RunSql(file, "CREATE TABLE prefs (key, type, value); PRAGMA user_version = 2;"); },
          "not a device store"},
@@ -343,6 +349,43 @@ TEST(SqliteStore, FilesThatAreNotAStoreAreReportedAndLeftUntouched)
     EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
     EXPECT_EQ(SqliteStore::Open(dir / "missing-folder" / SqliteStore::kFileName, error), nullptr);
     EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+}
+
+TEST(SqliteStore, AStoreIsMarkedInItsHeaderAndOneMadeBeforeTheMarkGetsItWithItsFirstWrite)
+{
+    auto headerId = [](const std::filesystem::path& file) {
+        const std::string bytes = ReadBytes(file);
+        if (bytes.size() < 100) return std::int64_t{-1};
+        std::uint32_t id = 0;
+        for (int i = 68; i < 72; ++i)
+            id = (id << 8) | static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
+        return std::int64_t{static_cast<std::int32_t>(id)};
+    };
+    {
+        TestSupport::TempDir dir;
+        auto file = dir / SqliteStore::kFileName;
+        OpenOrFail(file)->SetInt("coins", 5);
+        EXPECT_EQ(headerId(file), SqliteStore::kApplicationId);
+        EXPECT_EQ(OpenOrFail(file)->GetInt("coins"), 5);
+    }
+    // A player's file from before the mark: opened and listed as it is, marked by the first write.
+    TestSupport::TempDir dir;
+    auto file = dir / SqliteStore::kFileName;
+    RunSql(file, "PRAGMA journal_mode = WAL; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID; "
+                 "PRAGMA user_version = 1; INSERT INTO prefs VALUES ('coins', 'int', 12);");
+    const std::string before = ReadBytes(file);
+    EXPECT_EQ(OpenOrFail(file)->GetInt("coins"), 12);
+    EXPECT_TRUE(ReadBytes(file) == before) << "reading changed the file";
+    {
+        auto store = OpenOrFail(file);
+        store->BeginBatch();
+        store->SetInt("level", 3);
+        store->EndBatch();
+    }
+    EXPECT_EQ(headerId(file), SqliteStore::kApplicationId);
+    auto store = OpenOrFail(file);
+    EXPECT_EQ(store->GetInt("coins"), 12);
+    EXPECT_EQ(store->GetInt("level"), 3);
 }
 
 TEST(SqliteStore, AKeptConnectionServesOnlyTheSameFileUntouchedSinceItClosed)
@@ -532,7 +575,7 @@ TEST(SqliteStore, AFailureIsReportedUntilWhatWasNotStoredIsStored)
     EXPECT_NE(store->lastError().find("cannot read \"lost\""), std::string::npos) << store->lastError();
 
     // The file works again: reads, other keys and saves succeed, but "lost" is still not stored.
-    RunSql(file, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;");
+    RunSql(file, "PRAGMA journal_mode = WAL; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;");
     EXPECT_EQ(store->GetInt("lost", -1), -1);
     store->SetInt("other", 3);
     store->Save();

@@ -133,6 +133,7 @@ struct Schema
 {
     bool fresh = false;
     std::string error;
+    bool foreign = false; // read whole, and not a store: not a database, or another schema
 };
 
 /// Reads the schema and its version. The caller holds a transaction, so both come from the
@@ -154,7 +155,7 @@ Schema ReadSchema(sqlite3* db, const std::string& name)
             if (rc == SQLITE_DONE) rc = SQLITE_OK;
         }
     }
-    if ((rc & 0xff) == SQLITE_NOTADB) return {false, fmt::format("{}: not a SQLite database", name)};
+    if ((rc & 0xff) == SQLITE_NOTADB) return {false, fmt::format("{}: not a SQLite database", name), true};
     if (rc != SQLITE_OK) return {false, fmt::format("{}: cannot read ({})", name, ErrorOf(db))};
     int version = -1;
     {
@@ -179,7 +180,8 @@ Schema ReadSchema(sqlite3* db, const std::string& name)
         return {false,
                 fmt::format("{}: not a device store (expected a table prefs(key, type, value) at schema "
                             "version {}, found version {}{})",
-                            name, kSchemaVersion, version, hasTable ? "" : " without that table")};
+                            name, kSchemaVersion, version, hasTable ? "" : " without that table"),
+                true};
     }
     return {false, {}};
 }
@@ -238,20 +240,58 @@ Schema ProbeOnce(const std::string& name, bool shared, bool& busy)
     return schema;
 }
 
-/// The application id in a database file's header; none when the file does not start like
-/// a database. Read from the file as it is: a store's mark never changes once written.
-std::optional<std::int32_t> HeaderApplicationId(const std::string& name)
+/// What a file's first bytes say: whether it starts like a database, and its application id.
+struct Header
+{
+    bool readable = false;
+    bool database = false;
+    std::int32_t applicationId = 0;
+};
+
+/// Read from the file as it is: a store's header is its first page, written before any other
+/// when the log is first folded in, and its mark never changes once written.
+Header ReadHeader(const std::string& name)
 {
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::array<unsigned char, 100> header{};
-    const ssize_t got = ::pread(fd, header.data(), header.size(), 0);
+    if (fd < 0) return {};
+    std::array<unsigned char, 100> bytes{};
+    const ssize_t got = ::pread(fd, bytes.data(), bytes.size(), 0);
     ::close(fd);
-    if (got != static_cast<ssize_t>(header.size()) || std::memcmp(header.data(), "SQLite format 3", 16) != 0)
-        return std::nullopt;
-    const std::uint32_t id = (std::uint32_t{header[68]} << 24) | (std::uint32_t{header[69]} << 16) |
-                             (std::uint32_t{header[70]} << 8) | std::uint32_t{header[71]};
-    return static_cast<std::int32_t>(id);
+    Header header{got >= 0};
+    if (got != static_cast<ssize_t>(bytes.size()) || std::memcmp(bytes.data(), "SQLite format 3", 16) != 0)
+        return header;
+    header.database = true;
+    header.applicationId = static_cast<std::int32_t>((std::uint32_t{bytes[68]} << 24) |
+                                                     (std::uint32_t{bytes[69]} << 16) |
+                                                     (std::uint32_t{bytes[70]} << 8) | std::uint32_t{bytes[71]});
+    return header;
+}
+
+/// Reads a file's schema from the file alone, as if no log were beside it: a log left by a
+/// store is applied by SQLite to whatever file now has the store's name, so another
+/// program's database put in its place would read as the store, and a checkpoint would
+/// write the store's pages into it. Nothing is locked or written.
+Schema ReadAlone(const std::string& name)
+{
+    std::string uri = "file:";
+    for (const unsigned char ch : name) {
+        const bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                           (ch != 0 && std::strchr("/-._~", ch));
+        if (plain)
+            uri += static_cast<char>(ch);
+        else
+            uri += fmt::format("%{:02X}", ch);
+    }
+    uri += "?immutable=1";
+    sqlite3* db = nullptr;
+    Schema schema;
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+        Exec(db, "BEGIN") == SQLITE_OK) {
+        schema = ReadSchema(db, name);
+        Exec(db, "ROLLBACK");
+    }
+    sqlite3_close(db);
+    return schema;
 }
 
 Schema Probe(const std::string& name)
@@ -263,17 +303,68 @@ Schema Probe(const std::string& name)
 
 } // namespace
 
+namespace {
+/// Syncs the write-ahead log: every commit in it survives a power loss from then on.
+int SyncLog(sqlite3* db)
+{
+    sqlite3_file* log = nullptr;
+    int rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
+    if (rc == SQLITE_OK && log && log->pMethods) rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+    return rc;
+}
+
+/// The size of the store's pages.
+int PageSize(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    int size = 4096;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        size = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return size > 0 ? size : 4096;
+}
+
+/// The pages the log file has room for, those folded already included.
+int LogPages(sqlite3* db)
+{
+    const char* name = sqlite3_db_filename(db, "main");
+    struct stat st{};
+    if (!name || ::stat(fmt::format("{}-wal", name).c_str(), &st) != 0) return 0;
+    constexpr off_t kHeader = 32, kFrameHeader = 24;
+    const int pageSize = PageSize(db);
+    return st.st_size <= kHeader ? 0 : static_cast<int>((st.st_size - kHeader) / (kFrameHeader + pageSize));
+}
+} // namespace
+
 struct SqliteStore::Connection
 {
     sqlite3* db = nullptr;
     Statement get, upsert, remove, removeAll, list;
     bool wal = false;
+    bool checked = false; // the file holds a store: its log may be folded into it at close
     bool unsynced = false; // a write was committed since the log was last synced
     bool unmarked = false; // a store made before the header's mark: its next write sets it
 
-    // sqlite3_close_v2 lets the statements, finalized after this body, release the
-    // connection. Closing the last connection checkpoints the WAL into the database file.
-    ~Connection() { sqlite3_close_v2(db); }
+    // A short log and its index stay beside the file between launches: folding the log in
+    // at every close cost two syncs, and its removal a third at the next launch's first
+    // write. What the log holds is made as durable as a close that folded it would have
+    // made it. The log is folded and removed as before when it is as long as the automatic
+    // checkpoint's (a new launch cannot tell what was folded already and would only ever
+    // append to it), and when the file's own header lacks the mark (a new store, or one
+    // from before the mark): a log is only ever kept beside a file that says by itself
+    // that it is a store, so a launch finding a log beside an unmarked file reads that file
+    // alone first. sqlite3_close_v2 lets the statements, finalized after this body, release
+    // the connection.
+    ~Connection()
+    {
+        if (wal && checked) {
+            if (unsynced) SyncLog(db);
+            const char* name = sqlite3_db_filename(db, "main");
+            if (!name || ReadHeader(name).applicationId != kApplicationId || LogPages(db) >= kCheckpointPages)
+                sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        }
+        sqlite3_close_v2(db);
+    }
 };
 
 namespace {
@@ -354,12 +445,27 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file
     // else is identified first by a connection that changes nothing.
     bool unmarked = false;
     if (std::filesystem::exists(status) && std::filesystem::file_size(file, ec) > 0 && !ec) {
-        const auto id = HeaderApplicationId(name);
-        if (!id || *id != kApplicationId) {
+        const Header header = ReadHeader(name);
+        // A store's file starts with its header as soon as it holds anything: a log kept
+        // beside another file is never taken for its content.
+        if (header.readable && !header.database) {
+            error = fmt::format("{}: not a SQLite database", name);
+            return nullptr;
+        }
+        if (header.applicationId != kApplicationId) {
+            // A log beside an unmarked file is the store's only after a crash, and only if the
+            // file by itself is one too, or still empty.
+            if (std::filesystem::exists(name + "-wal", ec)) {
+                Schema alone = ReadAlone(name);
+                if (alone.foreign) {
+                    error = alone.error;
+                    return nullptr;
+                }
+            }
             Schema probed = Probe(name);
-            if (probed.error.empty() && id && *id != 0)
+            if (probed.error.empty() && header.applicationId != 0)
                 probed.error = fmt::format("{}: not a device store (application id {:#x}, expected {:#x})", name,
-                                           static_cast<std::uint32_t>(*id),
+                                           static_cast<std::uint32_t>(header.applicationId),
                                            static_cast<std::uint32_t>(kApplicationId));
             if (!probed.error.empty()) {
                 error = probed.error;
@@ -422,7 +528,9 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file
         return nullptr;
     }
     connection->unmarked = unmarked && !schema.fresh;
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    connection->checked = true;
+    // A store in WAL mode is folded by the automatic checkpoints alone, never at close.
+    if (!wal) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     auto& c = *connection;
     if (c.get.Prepare(db, "SELECT type, value FROM prefs WHERE key = ?1") != SQLITE_OK ||
@@ -695,9 +803,7 @@ void SqliteStore::Save()
         Succeed(Scope::Sync);
         return;
     }
-    sqlite3_file* log = nullptr;
-    int rc = sqlite3_file_control(db_->db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
-    if (rc == SQLITE_OK && log && log->pMethods) rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+    const int rc = SyncLog(db_->db);
     if (rc == SQLITE_OK) {
         db_->unsynced = false;
         Succeed(Scope::Sync);

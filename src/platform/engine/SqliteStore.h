@@ -21,7 +21,9 @@ namespace Engine {
 /// can roll back the writes made since the last Save(). Save() syncs the WAL, one fsync
 /// when something was written since the last one and none otherwise. Checkpoints into the
 /// database file are SQLite's automatic passive ones, every few pages so that the log stays
-/// small on a nearly full disk, and the one at close.
+/// small on a nearly full disk, and one at close once the log is that long or while the
+/// file's header lacks the store's mark; otherwise the log and its index stay beside the
+/// file for the next launch, synced.
 ///
 /// A failed write (disk full, file locked for too long) keeps the old value, is logged and
 /// is kept in lastError() for callers that must report it, until that key is written or
@@ -49,7 +51,7 @@ public:
     /// launches the game many times on one device (a lab worker) opens its store once. Only the
     /// last store closed is kept, and only for a file that is still the same one, untouched
     /// since (same inode, size and modification time). Off by default, so that a closed store
-    /// is folded into its file at once; turning it off closes the one kept.
+    /// lets go of its file at once; turning it off closes the one kept.
     static void KeepClosedConnection(bool on);
 
     ~SqliteStore() override;

@@ -291,8 +291,39 @@ TEST(SqliteStore, FilesThatAreNotAStoreAreReportedAndLeftUntouched)
     auto write = [](std::string bytes) {
         return [bytes](const std::filesystem::path& file) { std::ofstream(file, std::ios::binary) << bytes; };
     };
+    // A store whose second close keeps its log and index beside it (the first folds the new
+    // store's log, marking its file). The second write grows the store, so that its log holds
+    // the first page, schema included.
+    auto storeWithKeptLog = [](const std::filesystem::path& file) {
+        OpenOrFail(file)->SetInt("coins", 5);
+        OpenOrFail(file)->SetString("GameData", std::string(6000, 'x'));
+        ASSERT_TRUE(std::filesystem::exists(file.string() + "-wal"));
+    };
     const Case cases[] = {
         {"text", write("{\"GameData\": 1}\n"), "not a SQLite database"},
+        {"text put in place of a store whose log and index stay beside it",
+         [&](auto& file) {
+             storeWithKeptLog(file);
+             std::ofstream(file, std::ios::binary | std::ios::trunc) << "{\"GameData\": 1}\n";
+         },
+         "not a SQLite database"},
+        {"another program's database put in place of a store whose log and index stay beside it",
+         [&](auto& file) {
+             storeWithKeptLog(file);
+             const auto other = file.string() + ".other";
+             RunSql(other, "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1);");
+             std::filesystem::rename(other, file);
+         },
+         "not a device store"},
+        {"another program's database put in place of a store whose log stays beside it alone",
+         [&](auto& file) {
+             storeWithKeptLog(file);
+             std::filesystem::remove(file.string() + "-shm");
+             const auto other = file.string() + ".other";
+             RunSql(other, kOtherWalProgram);
+             std::filesystem::rename(other, file);
+         },
+         "not a device store"},
         {"truncated header", write(std::string("SQLite format 3\0", 16) + std::string(84, '\x7f')),
          "not a SQLite database"},
         {"another program's database",
@@ -388,6 +419,45 @@ TEST(SqliteStore, AStoreIsMarkedInItsHeaderAndOneMadeBeforeTheMarkGetsItWithItsF
     EXPECT_EQ(store->GetInt("level"), 3);
 }
 
+TEST(SqliteStore, LaunchesMostlyCloseWithoutTouchingTheFilesAndKeepTheLogWithinItsBound)
+{
+    // Each launch writes a saved game and a counter and saves, as the game does. Its close
+    // either leaves every file as it was (a close that folded the log synced twice) or, once
+    // the log is as long as the automatic checkpoint's, folds and removes it; the log beside
+    // the store never holds more than 100 KB however many launches have passed (its index is
+    // a fixed 32 KB).
+    TestSupport::TempDir dir;
+    auto file = dir / SqliteStore::kFileName;
+    auto size = [](const std::filesystem::path& path) {
+        std::error_code ec;
+        const auto bytes = std::filesystem::file_size(path, ec);
+        return ec ? std::uintmax_t{0} : bytes;
+    };
+    constexpr int kLaunches = 300;
+    int untouched = 0;
+    for (int launch = 0; launch < kLaunches; ++launch) {
+        SCOPED_TRACE(launch);
+        auto store = OpenOrFail(file);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->GetInt("launches"), launch);
+        store->SetInt("launches", launch + 1);
+        store->SetString("GameData", fmt::format("{{\"selectedLevel\": {}, \"pad\": \"{}\"}}", launch,
+                                                 std::string(1500 + launch % 7 * 100, 'x')));
+        store->Save();
+        EXPECT_EQ(store->lastError(), "");
+        const auto saved = Snapshot(file);
+        store.reset();
+        const auto closed = Snapshot(file);
+        if (closed == saved)
+            ++untouched;
+        else
+            EXPECT_TRUE(closed[1] == "absent" && closed[2] == "absent") << "a close changed the files and kept the log";
+        ASSERT_LE(size(file.string() + "-wal"), 100u * 1024);
+    }
+    EXPECT_GE(untouched, kLaunches * 3 / 4);
+    EXPECT_EQ(OpenOrFail(file)->GetInt("launches"), kLaunches);
+}
+
 TEST(SqliteStore, AKeptConnectionServesOnlyTheSameFileUntouchedSinceItClosed)
 {
     SqliteStore::KeepClosedConnection(true);
@@ -438,7 +508,7 @@ TEST(SqliteStore, AKeptConnectionServesOnlyTheSameFileUntouchedSinceItClosed)
         store.reset();
         EXPECT_EQ(OpenOrFail(file)->GetInt("k"), 10);
     }
-    // Off, the kept store closes and folds its log into its file.
+    // Off, the kept store closes and folds its log into its file (a new store's is folded).
     TestSupport::TempDir dir;
     OpenOrFail(dir / SqliteStore::kFileName)->SetInt("k", 7);
     EXPECT_TRUE(std::filesystem::exists(dir / "prefs.sqlite-wal"));

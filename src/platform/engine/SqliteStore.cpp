@@ -246,6 +246,7 @@ struct Header
     bool readable = false;
     bool database = false;
     std::int32_t applicationId = 0;
+    int pageSize = 0;
 };
 
 /// Read from the file as it is: a store's header is its first page, written before any other
@@ -264,6 +265,8 @@ Header ReadHeader(const std::string& name)
     header.applicationId = static_cast<std::int32_t>((std::uint32_t{bytes[68]} << 24) |
                                                      (std::uint32_t{bytes[69]} << 16) |
                                                      (std::uint32_t{bytes[70]} << 8) | std::uint32_t{bytes[71]});
+    const int pageSize = (bytes[16] << 8) | bytes[17];
+    header.pageSize = pageSize == 1 ? 65536 : pageSize;
     return header;
 }
 
@@ -313,25 +316,14 @@ int SyncLog(sqlite3* db)
     return rc;
 }
 
-/// The size of the store's pages.
-int PageSize(sqlite3* db)
+/// The pages of `pageSize` bytes that the log file beside `name` has room for, those folded
+/// already included. The size comes from the file's header: a statement at close cost as
+/// much as the rest of the close.
+int LogPages(const std::string& name, int pageSize)
 {
-    sqlite3_stmt* stmt = nullptr;
-    int size = 4096;
-    if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-        size = sqlite3_column_int(stmt, 0);
-    sqlite3_finalize(stmt);
-    return size > 0 ? size : 4096;
-}
-
-/// The pages the log file has room for, those folded already included.
-int LogPages(sqlite3* db)
-{
-    const char* name = sqlite3_db_filename(db, "main");
     struct stat st{};
-    if (!name || ::stat(fmt::format("{}-wal", name).c_str(), &st) != 0) return 0;
+    if (pageSize <= 0 || ::stat((name + "-wal").c_str(), &st) != 0) return 0;
     constexpr off_t kHeader = 32, kFrameHeader = 24;
-    const int pageSize = PageSize(db);
     return st.st_size <= kHeader ? 0 : static_cast<int>((st.st_size - kHeader) / (kFrameHeader + pageSize));
 }
 } // namespace
@@ -360,7 +352,8 @@ struct SqliteStore::Connection
         if (wal && checked) {
             if (unsynced) SyncLog(db);
             const char* name = sqlite3_db_filename(db, "main");
-            if (!name || ReadHeader(name).applicationId != kApplicationId || LogPages(db) >= kCheckpointPages)
+            const Header header = name ? ReadHeader(name) : Header{};
+            if (header.applicationId != kApplicationId || LogPages(name, header.pageSize) >= kCheckpointPages)
                 sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         }
         sqlite3_close_v2(db);

@@ -522,7 +522,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file
     }
     connection->unmarked = unmarked && !schema.fresh;
     connection->checked = true;
-    // A store in WAL mode is folded by the automatic checkpoints alone, never at close.
+    // In WAL mode the close decides whether the log is folded in (see ~Connection).
     if (!wal) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     auto& c = *connection;

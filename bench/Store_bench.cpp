@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -135,6 +136,40 @@ void BM_GameDataSave(benchmark::State& state)
 // Enough saves to pass SQLite's automatic checkpoint (every 1000 log pages, a page a save),
 // so its syncs are in the average.
 BENCHMARK(BM_GameDataSave)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(2000);
+
+/// A launch's open and close of the store a previous launch left, holding a saved game. Arg 1
+/// is a store with its header's mark, as this version writes it; arg 0 one from before the
+/// mark, which is checked first by a connection of its own.
+void BM_StoreOpenClose(benchmark::State& state)
+{
+    ScratchDir dir;
+    const auto file = dir.Path() / Engine::SqliteStore::kFileName;
+    std::string error;
+    {
+        auto store = Engine::SqliteStore::Open(file, error);
+        if (!store) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        store->SetString("GameData", GameData(1));
+        store->Save();
+    }
+    if (state.range(0) == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        sqlite3_exec(db, "PRAGMA application_id = 0", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    for (auto _ : state) {
+        auto store = Engine::SqliteStore::Open(file, error);
+        if (!store) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(store->GetString("GameData").size());
+    }
+}
+BENCHMARK(BM_StoreOpenClose)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 /// The same document made durable as its own file: written beside it, synced, renamed over
 /// it and the folder synced.

@@ -58,8 +58,17 @@ int Fail(std::ostream& err, std::string_view command, std::string_view reason)
     return kExitFailure;
 }
 
+namespace {
+bool g_processEndsWithCommand = false;
+} // namespace
+
+void EndProcessWithCommand() { g_processEndsWithCommand = true; }
+
+bool ProcessEndsWithCommand() { return g_processEndsWithCommand; }
+
 int RunCli(int argc, char** argv)
 {
+    EndProcessWithCommand();
     return RunCli(argc, argv, std::cout, std::cerr);
 }
 

@@ -49,6 +49,12 @@ void AddScenarioOptions(CLI::App& command, std::string& sandboxFile, std::string
 /// `--verbose`: the device log's lines on stderr too.
 void AddVerboseOption(CLI::App& command, bool& verbose);
 
+/// Says that the process ends when the command does (the command line as a program, not
+/// in a test): a command may then end it itself once what it writes and saves is done.
+void EndProcessWithCommand();
+/// Whether EndProcessWithCommand() was called.
+bool ProcessEndsWithCommand();
+
 /// Writes the one-line reason of a failure, "fashion-duel COMMAND: reason", and gives exit 1.
 int Fail(std::ostream& err, std::string_view command, std::string_view reason);
 

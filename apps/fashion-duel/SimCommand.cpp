@@ -11,6 +11,8 @@
 
 #include <CLI/CLI.hpp>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <unistd.h>
@@ -94,7 +96,18 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err)
         }
     }
     if (progress) err << "\n";
-    return session->Finish(out, err, CpuSeconds() - cpuStart);
+    const int code = session->Finish(out, err, CpuSeconds() - cpuStart);
+    if (ProcessEndsWithCommand()) {
+        // Once the store is closed and the output flushed, a run has nothing left to write
+        // or save: the partners' threads are idle between frames and taking the scenes
+        // apart only frees memory, a tenth of a short run's time. The process ends here.
+        session->CloseStore();
+        out.flush();
+        err.flush();
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }
 
 void AddScenarioOptions(CLI::App& command, std::string& sandboxFile, std::string& remoteFile)

@@ -152,6 +152,12 @@ SimSession::~SimSession()
     app_.reset();
 }
 
+void SimSession::CloseStore()
+{
+    store_ = nullptr;
+    app_->SetStore(nullptr);
+}
+
 void SimSession::Step(std::ostream& out)
 {
     Engine::Application& app = *app_;

@@ -30,6 +30,9 @@ public:
     /// Null, with the reason in `error`, when the data directory, store or journal cannot be used.
     static std::unique_ptr<SimSession> Start(const SimOptions& options, Engine::Clock::Mode clock, std::string& error);
     ~SimSession();
+    /// Closes the device store (synced, its log folded or kept as at any close), for a
+    /// process that ends right after Finish() without taking the session apart.
+    void CloseStore();
 
     Engine::Application& app() { return *app_; }
     const SimOptions& options() const { return options_; }

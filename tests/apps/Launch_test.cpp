@@ -75,3 +75,53 @@ TEST(Launch, WithoutAWorkingSdlOnlyPlayFailsAndItNamesTheLibrary)
     EXPECT_NE(play.err.find("libSDL2-2.0.so.0"), std::string::npos) << play.err;
     EXPECT_EQ(play.out, "");
 }
+
+TEST(Launch, ASimProcessThatEndsItselfLeavesWhatARunTakenApartLeaves)
+{
+    // The process ends right after its run, without taking the scenes and the partners
+    // apart; an in-process run (as in a test) takes them apart. Both write, log and save
+    // the same, and both close the store: a new store's first close folds its log into the
+    // file (a process that skipped the close would leave the log beside it), later ones
+    // keep a short log.
+    auto slurp = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    auto withoutSummary = [](const std::string& out) {
+        std::istringstream lines(out);
+        std::string line, kept;
+        while (std::getline(lines, line))
+            if (line.find("summary") == std::string::npos) kept += line + "\n";
+        return kept;
+    };
+    TestSupport::TempDir dir;
+    struct Side
+    {
+        std::filesystem::path data, journal;
+    } process{dir / "process", dir / "process.jsonl"}, inProcess{dir / "in-process", dir / "in-process.jsonl"};
+    for (const char* levels : {"0", "1", "0"}) {
+        SCOPED_TRACE(levels);
+        const std::string args = std::string("sim --levels ") + levels + " --seed 4 --format jsonl";
+        const auto r = Launch(dir, "", args + " --data-dir '" + process.data.string() + "' --journal '" +
+                                           process.journal.string() + "'");
+        ASSERT_EQ(r.code, 0) << r.err;
+        const auto c = TestSupport::RunCli({"sim", "--levels", levels, "--seed", "4", "--format", "jsonl", "--data-dir",
+                                            inProcess.data.string(), "--journal", inProcess.journal.string()});
+        ASSERT_EQ(c.code, 0) << c.err;
+        // The store's file holds the same, and its log was folded in, or kept, alike (a log's
+        // bytes differ by its random salts, not its length).
+        EXPECT_EQ(slurp(process.data / "prefs.sqlite"), slurp(inProcess.data / "prefs.sqlite"));
+        EXPECT_EQ(slurp(process.data / "prefs.sqlite-wal").size(), slurp(inProcess.data / "prefs.sqlite-wal").size());
+        EXPECT_EQ(std::filesystem::exists(process.data / "prefs.sqlite-wal"),
+                  std::filesystem::exists(inProcess.data / "prefs.sqlite-wal"));
+        EXPECT_EQ(withoutSummary(r.out), withoutSummary(c.out));
+        EXPECT_NE(r.out.find("{\"summary\":"), std::string::npos) << r.out;
+        EXPECT_EQ(slurp(process.journal), slurp(inProcess.journal));
+        EXPECT_EQ(slurp(process.data / "device.log"), slurp(inProcess.data / "device.log"));
+        const auto listed = Launch(dir, "", "prefs --data-dir '" + process.data.string() + "' list");
+        EXPECT_NE(listed.out.find("GameData"), std::string::npos) << listed.out << listed.err;
+        EXPECT_EQ(listed.out, TestSupport::RunCli({"prefs", "--data-dir", inProcess.data.string(), "list"}).out);
+    }
+}

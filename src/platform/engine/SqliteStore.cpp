@@ -3,12 +3,16 @@
 #include "platform/engine/Application.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <limits>
 #include <mutex>
 #include <sys/stat.h>
 #include <sqlite3.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace Engine {
 
@@ -36,7 +40,10 @@ CREATE TABLE IF NOT EXISTS prefs (
         OR (type = 'string' AND typeof(value) = 'text'))
 ) WITHOUT ROWID;
 PRAGMA user_version = 1;
+PRAGMA application_id = 1178891124;
 )sql";
+static_assert(SqliteStore::kApplicationId == 1178891124);
+constexpr const char* kMark = "PRAGMA application_id = 1178891124";
 
 const char* TypeName(KeyValueStore::Type type)
 {
@@ -126,6 +133,7 @@ struct Schema
 {
     bool fresh = false;
     std::string error;
+    bool foreign = false; // read whole, and not a store: not a database, or another schema
 };
 
 /// Reads the schema and its version. The caller holds a transaction, so both come from the
@@ -147,7 +155,7 @@ Schema ReadSchema(sqlite3* db, const std::string& name)
             if (rc == SQLITE_DONE) rc = SQLITE_OK;
         }
     }
-    if ((rc & 0xff) == SQLITE_NOTADB) return {false, fmt::format("{}: not a SQLite database", name)};
+    if ((rc & 0xff) == SQLITE_NOTADB) return {false, fmt::format("{}: not a SQLite database", name), true};
     if (rc != SQLITE_OK) return {false, fmt::format("{}: cannot read ({})", name, ErrorOf(db))};
     int version = -1;
     {
@@ -172,7 +180,8 @@ Schema ReadSchema(sqlite3* db, const std::string& name)
         return {false,
                 fmt::format("{}: not a device store (expected a table prefs(key, type, value) at schema "
                             "version {}, found version {}{})",
-                            name, kSchemaVersion, version, hasTable ? "" : " without that table")};
+                            name, kSchemaVersion, version, hasTable ? "" : " without that table"),
+                true};
     }
     return {false, {}};
 }
@@ -231,6 +240,63 @@ Schema ProbeOnce(const std::string& name, bool shared, bool& busy)
     return schema;
 }
 
+/// What a file's first bytes say: whether it starts like a database, and its application id.
+struct Header
+{
+    bool readable = false;
+    bool database = false;
+    std::int32_t applicationId = 0;
+    int pageSize = 0;
+};
+
+/// Read from the file as it is: a store's header is its first page, written before any other
+/// when the log is first folded in, and its mark never changes once written.
+Header ReadHeader(const std::string& name)
+{
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::array<unsigned char, 100> bytes{};
+    const ssize_t got = ::pread(fd, bytes.data(), bytes.size(), 0);
+    ::close(fd);
+    Header header{got >= 0};
+    if (got != static_cast<ssize_t>(bytes.size()) || std::memcmp(bytes.data(), "SQLite format 3", 16) != 0)
+        return header;
+    header.database = true;
+    header.applicationId = static_cast<std::int32_t>((std::uint32_t{bytes[68]} << 24) |
+                                                     (std::uint32_t{bytes[69]} << 16) |
+                                                     (std::uint32_t{bytes[70]} << 8) | std::uint32_t{bytes[71]});
+    const int pageSize = (bytes[16] << 8) | bytes[17];
+    header.pageSize = pageSize == 1 ? 65536 : pageSize;
+    return header;
+}
+
+/// Reads a file's schema from the file alone, as if no log were beside it: a log left by a
+/// store is applied by SQLite to whatever file now has the store's name, so another
+/// program's database put in its place would read as the store, and a checkpoint would
+/// write the store's pages into it. Nothing is locked or written.
+Schema ReadAlone(const std::string& name)
+{
+    std::string uri = "file:";
+    for (const unsigned char ch : name) {
+        const bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                           (ch != 0 && std::strchr("/-._~", ch));
+        if (plain)
+            uri += static_cast<char>(ch);
+        else
+            uri += fmt::format("%{:02X}", ch);
+    }
+    uri += "?immutable=1";
+    sqlite3* db = nullptr;
+    Schema schema;
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+        Exec(db, "BEGIN") == SQLITE_OK) {
+        schema = ReadSchema(db, name);
+        Exec(db, "ROLLBACK");
+    }
+    sqlite3_close(db);
+    return schema;
+}
+
 Schema Probe(const std::string& name)
 {
     // Held for longer than another probe takes: a live connection, whose index is joined.
@@ -240,16 +306,58 @@ Schema Probe(const std::string& name)
 
 } // namespace
 
+namespace {
+/// Syncs the write-ahead log: every commit in it survives a power loss from then on.
+int SyncLog(sqlite3* db)
+{
+    sqlite3_file* log = nullptr;
+    int rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
+    if (rc == SQLITE_OK && log && log->pMethods) rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+    return rc;
+}
+
+/// The pages of `pageSize` bytes that the log file beside `name` has room for, those folded
+/// already included. The size comes from the file's header: a statement at close cost as
+/// much as the rest of the close.
+int LogPages(const std::string& name, int pageSize)
+{
+    struct stat st{};
+    if (pageSize <= 0 || ::stat((name + "-wal").c_str(), &st) != 0) return 0;
+    constexpr off_t kHeader = 32, kFrameHeader = 24;
+    return st.st_size <= kHeader ? 0 : static_cast<int>((st.st_size - kHeader) / (kFrameHeader + pageSize));
+}
+} // namespace
+
 struct SqliteStore::Connection
 {
     sqlite3* db = nullptr;
     Statement get, upsert, remove, removeAll, list;
     bool wal = false;
+    bool checked = false; // the file holds a store: its log may be folded into it at close
     bool unsynced = false; // a write was committed since the log was last synced
+    bool unmarked = false; // a store made before the header's mark: its next write sets it
 
-    // sqlite3_close_v2 lets the statements, finalized after this body, release the
-    // connection. Closing the last connection checkpoints the WAL into the database file.
-    ~Connection() { sqlite3_close_v2(db); }
+    // A short log and its index stay beside the file between launches: folding the log in
+    // at every close cost two syncs, and its removal a third at the next launch's first
+    // write. What the log holds is made as durable as a close that folded it would have
+    // made it. The log is folded and removed as before when it is as long as the automatic
+    // checkpoint's (a new launch cannot tell what was folded already and would only ever
+    // append to it), and when the file's own header lacks the mark (a new store, or one
+    // from before the mark): a log is only ever kept beside a file that says by itself
+    // that it is a store, so a launch finding a log beside an unmarked file reads that file
+    // alone first. sqlite3_close_v2 lets the statements, finalized after this body, release
+    // the connection.
+    ~Connection()
+    {
+        if (wal && checked) {
+            if (unsynced) SyncLog(db);
+            const char* name = sqlite3_db_filename(db, "main");
+            const Header header = name ? ReadHeader(name) : Header{};
+            if (header.applicationId != kApplicationId || LogPages(name, header.pageSize) >= kCheckpointPages)
+                sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        }
+        sqlite3_close_v2(db);
+    }
 };
 
 namespace {
@@ -326,13 +434,37 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file
         error = fmt::format("{}: not a regular file", name);
         return nullptr;
     }
-    // An empty file is a store that was never written; anything else is identified first by a
-    // connection that changes nothing.
+    // An empty file is a store that was never written, and one with our mark is ours; anything
+    // else is identified first by a connection that changes nothing.
+    bool unmarked = false;
     if (std::filesystem::exists(status) && std::filesystem::file_size(file, ec) > 0 && !ec) {
-        Schema probed = Probe(name);
-        if (!probed.error.empty()) {
-            error = probed.error;
+        const Header header = ReadHeader(name);
+        // A store's file starts with its header as soon as it holds anything: a log kept
+        // beside another file is never taken for its content.
+        if (header.readable && !header.database) {
+            error = fmt::format("{}: not a SQLite database", name);
             return nullptr;
+        }
+        if (header.applicationId != kApplicationId) {
+            // A log beside an unmarked file is the store's only after a crash, and only if the
+            // file by itself is one too, or still empty.
+            if (std::filesystem::exists(name + "-wal", ec)) {
+                Schema alone = ReadAlone(name);
+                if (alone.foreign) {
+                    error = alone.error;
+                    return nullptr;
+                }
+            }
+            Schema probed = Probe(name);
+            if (probed.error.empty() && header.applicationId != 0)
+                probed.error = fmt::format("{}: not a device store (application id {:#x}, expected {:#x})", name,
+                                           static_cast<std::uint32_t>(header.applicationId),
+                                           static_cast<std::uint32_t>(kApplicationId));
+            if (!probed.error.empty()) {
+                error = probed.error;
+                return nullptr;
+            }
+            unmarked = true;
         }
     }
 
@@ -388,7 +520,10 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file
         error = schema.error;
         return nullptr;
     }
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    connection->unmarked = unmarked && !schema.fresh;
+    connection->checked = true;
+    // In WAL mode the close decides whether the log is folded in (see ~Connection).
+    if (!wal) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     auto& c = *connection;
     if (c.get.Prepare(db, "SELECT type, value FROM prefs WHERE key = ?1") != SQLITE_OK ||
@@ -456,7 +591,7 @@ void SqliteStore::Wrote(int rc, std::string_view key, std::string_view verb)
         return;
     }
     if (rc == SQLITE_DONE) {
-        db_->unsynced = true;
+        Stored();
         Succeed(Scope::Write, key);
     } else
         Fail(Scope::Write, key, fmt::format("{} \"{}\"", verb, key));
@@ -504,7 +639,7 @@ void SqliteStore::EndBatch()
         return;
     }
     batchOpen_ = false;
-    if (!batched_.empty()) db_->unsynced = true;
+    if (!batched_.empty()) Stored();
     // In write order, and a success never clears what a later write of the batch reported.
     for (std::size_t i = 0; i < batched_.size(); ++i) {
         const auto& write = batched_[i];
@@ -514,6 +649,13 @@ void SqliteStore::EndBatch()
         if (!failedLater) Succeed(Scope::Write, write.key);
     }
     batched_.clear();
+}
+
+void SqliteStore::Stored()
+{
+    db_->unsynced = true;
+    // Not a write the caller asked for: when it fails, the next write tries again.
+    if (db_->unmarked && Exec(db_->db, kMark) == SQLITE_OK) db_->unmarked = false;
 }
 
 bool SqliteStore::RefusedInBatch(std::optional<std::string_view> key, std::string what)
@@ -637,7 +779,7 @@ void SqliteStore::DeleteAll()
     if (batchOpen_) {
         WroteInBatch(rc, std::nullopt, "cannot delete every key");
     } else if (rc == SQLITE_DONE) {
-        db_->unsynced = true;
+        Stored();
         Succeed(Scope::Write);
     } else {
         Fail(Scope::Write, std::nullopt, "cannot delete every key");
@@ -654,9 +796,7 @@ void SqliteStore::Save()
         Succeed(Scope::Sync);
         return;
     }
-    sqlite3_file* log = nullptr;
-    int rc = sqlite3_file_control(db_->db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
-    if (rc == SQLITE_OK && log && log->pMethods) rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+    const int rc = SyncLog(db_->db);
     if (rc == SQLITE_OK) {
         db_->unsynced = false;
         Succeed(Scope::Sync);

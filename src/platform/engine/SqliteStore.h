@@ -2,6 +2,7 @@
 
 #include "platform/engine/KeyValueStore.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -20,7 +21,9 @@ namespace Engine {
 /// can roll back the writes made since the last Save(). Save() syncs the WAL, one fsync
 /// when something was written since the last one and none otherwise. Checkpoints into the
 /// database file are SQLite's automatic passive ones, every few pages so that the log stays
-/// small on a nearly full disk, and the one at close.
+/// small on a nearly full disk, and one at close once the log is that long or while the
+/// file's header lacks the store's mark; otherwise the log and its index stay beside the
+/// file for the next launch, synced.
 ///
 /// A failed write (disk full, file locked for too long) keeps the old value, is logged and
 /// is kept in lastError() for callers that must report it, until that key is written or
@@ -32,6 +35,10 @@ class SqliteStore : public KeyValueStore
 {
 public:
     static constexpr const char* kFileName = "prefs.sqlite";
+    /// Marks a file as a device store in its header ("FDst"), so that a launch knows its own
+    /// file without a second connection to check it first. A store made before the mark
+    /// gets it with its first write; a file with another non-zero mark is someone else's.
+    static constexpr std::int32_t kApplicationId = 0x46447374;
 
     /// Opens the store in `file`, creating the file when it does not exist. A file that
     /// cannot be opened, is not a database or holds another schema is left as it is, with
@@ -44,7 +51,7 @@ public:
     /// launches the game many times on one device (a lab worker) opens its store once. Only the
     /// last store closed is kept, and only for a file that is still the same one, untouched
     /// since (same inode, size and modification time). Off by default, so that a closed store
-    /// is folded into its file at once; turning it off closes the one kept.
+    /// lets go of its file at once; turning it off closes the one kept.
     static void KeepClosedConnection(bool on);
 
     ~SqliteStore() override;
@@ -101,6 +108,8 @@ private:
     void Succeed(Scope scope, std::optional<std::string_view> key = std::nullopt) const;
     /// Records the outcome of the write statement that returned `rc`.
     void Wrote(int rc, std::string_view key, std::string_view verb);
+    /// Notes a committed write: the log needs a sync, and an unmarked store gets its mark.
+    void Stored();
 
     std::filesystem::path file_;
     std::unique_ptr<Connection> db_;

@@ -291,8 +291,39 @@ TEST(SqliteStore, FilesThatAreNotAStoreAreReportedAndLeftUntouched)
     auto write = [](std::string bytes) {
         return [bytes](const std::filesystem::path& file) { std::ofstream(file, std::ios::binary) << bytes; };
     };
+    // A store whose second close keeps its log and index beside it (the first folds the new
+    // store's log, marking its file). The second write grows the store, so that its log holds
+    // the first page, schema included.
+    auto storeWithKeptLog = [](const std::filesystem::path& file) {
+        OpenOrFail(file)->SetInt("coins", 5);
+        OpenOrFail(file)->SetString("GameData", std::string(6000, 'x'));
+        ASSERT_TRUE(std::filesystem::exists(file.string() + "-wal"));
+    };
     const Case cases[] = {
         {"text", write("{\"GameData\": 1}\n"), "not a SQLite database"},
+        {"text put in place of a store whose log and index stay beside it",
+         [&](auto& file) {
+             storeWithKeptLog(file);
+             std::ofstream(file, std::ios::binary | std::ios::trunc) << "{\"GameData\": 1}\n";
+         },
+         "not a SQLite database"},
+        {"another program's database put in place of a store whose log and index stay beside it",
+         [&](auto& file) {
+             storeWithKeptLog(file);
+             const auto other = file.string() + ".other";
+             RunSql(other, "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1);");
+             std::filesystem::rename(other, file);
+         },
+         "not a device store"},
+        {"another program's database put in place of a store whose log stays beside it alone",
+         [&](auto& file) {
+             storeWithKeptLog(file);
+             std::filesystem::remove(file.string() + "-shm");
+             const auto other = file.string() + ".other";
+             RunSql(other, kOtherWalProgram);
+             std::filesystem::rename(other, file);
+         },
+         "not a device store"},
         {"truncated header", write(std::string("SQLite format 3\0", 16) + std::string(84, '\x7f')),
          "not a SQLite database"},
         {"another program's database",
@@ -300,6 +331,12 @@ TEST(SqliteStore, FilesThatAreNotAStoreAreReportedAndLeftUntouched)
          "not a device store"},
         {"prefs table of another shape",
          [](auto& file) { RunSql(file, "CREATE TABLE prefs (k, v); PRAGMA user_version = 1;"); },
+         "not a device store"},
+        {"a store's shape under another program's application id",
+         [](auto& file) {
+             RunSql(file, "CREATE TABLE prefs (key, type, value); PRAGMA user_version = 1; "
+                          "PRAGMA application_id = 7;");
+         },
          "not a device store"},
         {"newer schema version",
          [](auto& file) { RunSql(file, "CREATE TABLE prefs (key, type, value); PRAGMA user_version = 2;"); },
@@ -343,6 +380,82 @@ TEST(SqliteStore, FilesThatAreNotAStoreAreReportedAndLeftUntouched)
     EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
     EXPECT_EQ(SqliteStore::Open(dir / "missing-folder" / SqliteStore::kFileName, error), nullptr);
     EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+}
+
+TEST(SqliteStore, AStoreIsMarkedInItsHeaderAndOneMadeBeforeTheMarkGetsItWithItsFirstWrite)
+{
+    auto headerId = [](const std::filesystem::path& file) {
+        const std::string bytes = ReadBytes(file);
+        if (bytes.size() < 100) return std::int64_t{-1};
+        std::uint32_t id = 0;
+        for (int i = 68; i < 72; ++i)
+            id = (id << 8) | static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
+        return std::int64_t{static_cast<std::int32_t>(id)};
+    };
+    {
+        TestSupport::TempDir dir;
+        auto file = dir / SqliteStore::kFileName;
+        OpenOrFail(file)->SetInt("coins", 5);
+        EXPECT_EQ(headerId(file), SqliteStore::kApplicationId);
+        EXPECT_EQ(OpenOrFail(file)->GetInt("coins"), 5);
+    }
+    // A player's file from before the mark: opened and listed as it is, marked by the first write.
+    TestSupport::TempDir dir;
+    auto file = dir / SqliteStore::kFileName;
+    RunSql(file, "PRAGMA journal_mode = WAL; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID; "
+                 "PRAGMA user_version = 1; INSERT INTO prefs VALUES ('coins', 'int', 12);");
+    const std::string before = ReadBytes(file);
+    EXPECT_EQ(OpenOrFail(file)->GetInt("coins"), 12);
+    EXPECT_TRUE(ReadBytes(file) == before) << "reading changed the file";
+    {
+        auto store = OpenOrFail(file);
+        store->BeginBatch();
+        store->SetInt("level", 3);
+        store->EndBatch();
+    }
+    EXPECT_EQ(headerId(file), SqliteStore::kApplicationId);
+    auto store = OpenOrFail(file);
+    EXPECT_EQ(store->GetInt("coins"), 12);
+    EXPECT_EQ(store->GetInt("level"), 3);
+}
+
+TEST(SqliteStore, LaunchesMostlyCloseWithoutTouchingTheFilesAndKeepTheLogWithinItsBound)
+{
+    // Each launch writes a saved game and a counter and saves, as the game does. Its close
+    // either leaves every file as it was (a close that folded the log synced twice) or, once
+    // the log is as long as the automatic checkpoint's, folds and removes it; the log beside
+    // the store never holds more than 100 KB however many launches have passed (its index is
+    // a fixed 32 KB).
+    TestSupport::TempDir dir;
+    auto file = dir / SqliteStore::kFileName;
+    auto size = [](const std::filesystem::path& path) {
+        std::error_code ec;
+        const auto bytes = std::filesystem::file_size(path, ec);
+        return ec ? std::uintmax_t{0} : bytes;
+    };
+    constexpr int kLaunches = 300;
+    int untouched = 0;
+    for (int launch = 0; launch < kLaunches; ++launch) {
+        SCOPED_TRACE(launch);
+        auto store = OpenOrFail(file);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->GetInt("launches"), launch);
+        store->SetInt("launches", launch + 1);
+        store->SetString("GameData", fmt::format("{{\"selectedLevel\": {}, \"pad\": \"{}\"}}", launch,
+                                                 std::string(1500 + launch % 7 * 100, 'x')));
+        store->Save();
+        EXPECT_EQ(store->lastError(), "");
+        const auto saved = Snapshot(file);
+        store.reset();
+        const auto closed = Snapshot(file);
+        if (closed == saved)
+            ++untouched;
+        else
+            EXPECT_TRUE(closed[1] == "absent" && closed[2] == "absent") << "a close changed the files and kept the log";
+        ASSERT_LE(size(file.string() + "-wal"), 100u * 1024);
+    }
+    EXPECT_GE(untouched, kLaunches * 3 / 4);
+    EXPECT_EQ(OpenOrFail(file)->GetInt("launches"), kLaunches);
 }
 
 TEST(SqliteStore, AKeptConnectionServesOnlyTheSameFileUntouchedSinceItClosed)
@@ -395,7 +508,7 @@ TEST(SqliteStore, AKeptConnectionServesOnlyTheSameFileUntouchedSinceItClosed)
         store.reset();
         EXPECT_EQ(OpenOrFail(file)->GetInt("k"), 10);
     }
-    // Off, the kept store closes and folds its log into its file.
+    // Off, the kept store closes and folds its log into its file (a new store's is folded).
     TestSupport::TempDir dir;
     OpenOrFail(dir / SqliteStore::kFileName)->SetInt("k", 7);
     EXPECT_TRUE(std::filesystem::exists(dir / "prefs.sqlite-wal"));
@@ -532,7 +645,7 @@ TEST(SqliteStore, AFailureIsReportedUntilWhatWasNotStoredIsStored)
     EXPECT_NE(store->lastError().find("cannot read \"lost\""), std::string::npos) << store->lastError();
 
     // The file works again: reads, other keys and saves succeed, but "lost" is still not stored.
-    RunSql(file, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;");
+    RunSql(file, "PRAGMA journal_mode = WAL; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;");
     EXPECT_EQ(store->GetInt("lost", -1), -1);
     store->SetInt("other", 3);
     store->Save();

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <numbers>
 #include <vector>
@@ -86,6 +87,25 @@ TEST(PlayScanline, WalkingTheEdgesGivesTheRowsOfTestingEveryEdge)
                 << "row " << want[i].y << ": " << walked[i].left << ".." << walked[i].right << " against "
                 << want[i].left << ".." << want[i].right;
     }
+}
+
+TEST(PlayScanline, RoundsAPixelAsTheLibraryDoes)
+{
+    // Halves, their neighbours a step either side, and a spread of floats of every size a
+    // coordinate takes, both signs.
+    std::vector<float> values = {0.0f, -0.0f, 0.5f, -0.5f, 1e-30f, 8388607.5f, 8388609.0f, 3e8f, -3e8f};
+    for (int k = -5000; k <= 5000; ++k) {
+        const float half = static_cast<float>(k) + 0.5f;
+        values.insert(values.end(),
+                      {half, std::nextafter(half, -1e9f), std::nextafter(half, 1e9f), static_cast<float>(k)});
+    }
+    for (std::uint32_t bits = 0x30000000u; bits < 0x4f000000u; bits += 997u) {
+        float f = 0;
+        std::memcpy(&f, &bits, sizeof f);
+        values.insert(values.end(), {f, -f});
+    }
+    for (float v : values)
+        ASSERT_EQ(FashionDuel::Play::RoundToPixel(v), static_cast<int>(std::lround(v))) << v;
 }
 
 } // namespace

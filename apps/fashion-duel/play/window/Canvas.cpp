@@ -171,7 +171,7 @@ void Canvas::Fill(const SDL_FPoint* windowPoints, std::size_t count, SDL_Color c
                      windowPoints[i].y - static_cast<float>(area_.y)};
     ForEachPolygonRow(points, count, height_, [&](int y, float left, float right) {
         const float l = std::max(left, -1.0f), r = std::min(right, static_cast<float>(width_) + 1);
-        Row<Blend::Own>(y, static_cast<int>(std::lround(l)), static_cast<int>(std::lround(r)), c);
+        Row<Blend::Own>(y, RoundToPixel(l), RoundToPixel(r), c);
     });
 }
 
@@ -180,9 +180,9 @@ void Canvas::FillRect(float x, float y, float w, float h, SDL_Color c)
     if (!pixels_ || w <= 0 || h <= 0) return;
     x -= static_cast<float>(area_.x);
     y -= static_cast<float>(area_.y);
-    const int x0 = static_cast<int>(std::lround(x)), x1 = static_cast<int>(std::lround(x + w));
-    const int y0 = std::max(0, static_cast<int>(std::lround(y)));
-    const int y1 = std::min(height_, static_cast<int>(std::lround(y + h)));
+    const int x0 = RoundToPixel(x), x1 = RoundToPixel(x + w);
+    const int y0 = std::max(0, RoundToPixel(y));
+    const int y1 = std::min(height_, RoundToPixel(y + h));
     for (int row = y0; row < y1; ++row)
         Row<Blend::Own>(row, x0, x1, c);
 }

@@ -7,6 +7,16 @@
 
 namespace FashionDuel::Play {
 
+/// std::lround for a pixel coordinate (|x| below 2^31), inline: the library's is a call,
+/// made twice a row. The fraction x - trunc(x) is exact in float, so halves go away from
+/// zero exactly as there.
+inline int RoundToPixel(float x)
+{
+    const int whole = static_cast<int>(x);
+    const float fraction = x - static_cast<float>(whole);
+    return whole + (fraction >= 0.5f) - (fraction <= -0.5f);
+}
+
 /// Walks the pixel rows a convex polygon covers, within rows 0..height-1: `row(y, left,
 /// right)` gets the x range where the row through the pixel centres crosses its edges.
 ///

@@ -169,10 +169,25 @@ void Canvas::Fill(const SDL_FPoint* windowPoints, std::size_t count, SDL_Color c
     for (std::size_t i = 0; i < count; ++i)
         points[i] = {windowPoints[i].x - static_cast<float>(area_.x),
                      windowPoints[i].y - static_cast<float>(area_.y)};
+    // The rows' ends are found for a batch of rows, then the batch is filled: each row's
+    // division no longer waits behind the previous row's fill and its mispredicted end.
+    struct Span
+    {
+        int y, x0, x1;
+    };
+    Span spans[64];
+    std::size_t held = 0;
+    const auto fill = [&] {
+        for (std::size_t i = 0; i < held; ++i)
+            Row<Blend::Own>(spans[i].y, spans[i].x0, spans[i].x1, c);
+        held = 0;
+    };
     ForEachPolygonRow(points, count, height_, [&](int y, float left, float right) {
         const float l = std::max(left, -1.0f), r = std::min(right, static_cast<float>(width_) + 1);
-        Row<Blend::Own>(y, RoundToPixel(l), RoundToPixel(r), c);
+        spans[held++] = {y, RoundToPixel(l), RoundToPixel(r)};
+        if (held == std::size(spans)) fill();
     });
+    fill();
 }
 
 void Canvas::FillRect(float x, float y, float w, float h, SDL_Color c)

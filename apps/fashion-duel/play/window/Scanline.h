@@ -60,9 +60,11 @@ void ForEachPolygonRow(const SDL_FPoint* points, std::size_t count, int height, 
     }
     // Each edge's rows, a row wider each way than its end points say: the exact test
     // below decides, so rounding in the estimate loses no row.
+    // Its run and rise are kept, as the crossing above computes them.
     struct Edge
     {
         SDL_FPoint a, b;
+        float run, rise;
         int first, last;
     };
     Edge edges[kMaxEdges];
@@ -78,7 +80,7 @@ void ForEachPolygonRow(const SDL_FPoint* points, std::size_t count, int height, 
         std::size_t at = edgeCount++;
         for (; at > 0 && edges[at - 1].first > first; --at)
             edges[at] = edges[at - 1];
-        edges[at] = {a, b, first, last};
+        edges[at] = {a, b, b.x - a.x, b.y - a.y, first, last};
     }
     std::size_t active[kMaxEdges];
     std::size_t activeCount = 0, next = 0;
@@ -99,7 +101,7 @@ void ForEachPolygonRow(const SDL_FPoint* points, std::size_t count, int height, 
                 continue;
             }
             if (crosses(e.a, e.b, cy)) {
-                const float x = crossing(e.a, e.b, cy);
+                const float x = e.a.x + (cy - e.a.y) * e.run / e.rise;
                 left = std::min(left, x);
                 right = std::max(right, x);
             }

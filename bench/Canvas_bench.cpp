@@ -78,5 +78,28 @@ void BM_CanvasFillPolygons(benchmark::State& state)
 }
 BENCHMARK(BM_CanvasFillPolygons)->Unit(benchmark::kMicrosecond);
 
+/// See-through rectangles blended as the software renderer blends them: the dim over the
+/// whole window behind a panel or a full-screen ad, then a few plates and bars.
+void BM_CanvasBlendRects(benchmark::State& state)
+{
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_RGB888);
+    if (!surface) {
+        state.SkipWithError("no surface");
+        return;
+    }
+    Canvas canvas;
+    canvas.BeginOn(surface, {0, 0, 1080, 1920});
+    const SDL_Rect window{0, 0, 1080, 1920},
+        plates[] = {{90, 300, 900, 260}, {0, 1750, 1080, 170}, {200, 1100, 680, 90}};
+    for (auto _ : state) {
+        canvas.FillRects(&window, 1, {11, 6, 20, 230});
+        canvas.FillRects(plates, std::size(plates), {28, 19, 48, 184});
+        benchmark::ClobberMemory();
+    }
+    canvas.End();
+    SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_CanvasBlendRects)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 #endif

@@ -45,7 +45,9 @@ void BlendPixels(std::uint32_t* p, std::uint32_t* end, SDL_Color c)
 #if defined(__SSE2__)
     {
         // Four pixels at a time, a channel in each 16-bit lane, as in the scalar rows below.
-        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+        // n / 255 is (n * 0x8081) >> 23 for every 16-bit n: the high half of the product,
+        // shifted by 7, in two steps where the scalar rows take four.
+        const __m128i zero = _mm_setzero_si128(), magic = _mm_set1_epi16(static_cast<short>(0x8081));
         const __m128i keeps = _mm_set1_epi16(static_cast<short>(keep));
         const auto lanes = [](std::uint32_t r, std::uint32_t g, std::uint32_t b) {
             return _mm_set_epi16(0, static_cast<short>(r), static_cast<short>(g), static_cast<short>(b), 0,
@@ -55,7 +57,7 @@ void BlendPixels(std::uint32_t* p, std::uint32_t* end, SDL_Color c)
                                           : lanes(c.r * a, c.g * a, c.b * a);
         const __m128i noTop = _mm_set1_epi32(0x00ffffff);
         const auto divide = [&](__m128i n) {
-            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(n, one), _mm_srli_epi16(n, 8)), 8);
+            return _mm_srli_epi16(_mm_mulhi_epu16(n, magic), 7);
         };
         const auto blend = [&](__m128i half) {
             const __m128i under = _mm_mullo_epi16(half, keeps);

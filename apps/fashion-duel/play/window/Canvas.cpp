@@ -45,7 +45,9 @@ void BlendPixels(std::uint32_t* p, std::uint32_t* end, SDL_Color c)
 #if defined(__SSE2__)
     {
         // Four pixels at a time, a channel in each 16-bit lane, as in the scalar rows below.
-        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+        // n / 255 is (n * 0x8081) >> 23 for every 16-bit n: the high half of the product,
+        // shifted by 7, in two steps where the scalar rows take four.
+        const __m128i zero = _mm_setzero_si128(), magic = _mm_set1_epi16(static_cast<short>(0x8081));
         const __m128i keeps = _mm_set1_epi16(static_cast<short>(keep));
         const auto lanes = [](std::uint32_t r, std::uint32_t g, std::uint32_t b) {
             return _mm_set_epi16(0, static_cast<short>(r), static_cast<short>(g), static_cast<short>(b), 0,
@@ -55,7 +57,7 @@ void BlendPixels(std::uint32_t* p, std::uint32_t* end, SDL_Color c)
                                           : lanes(c.r * a, c.g * a, c.b * a);
         const __m128i noTop = _mm_set1_epi32(0x00ffffff);
         const auto divide = [&](__m128i n) {
-            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(n, one), _mm_srli_epi16(n, 8)), 8);
+            return _mm_srli_epi16(_mm_mulhi_epu16(n, magic), 7);
         };
         const auto blend = [&](__m128i half) {
             const __m128i under = _mm_mullo_epi16(half, keeps);
@@ -169,10 +171,25 @@ void Canvas::Fill(const SDL_FPoint* windowPoints, std::size_t count, SDL_Color c
     for (std::size_t i = 0; i < count; ++i)
         points[i] = {windowPoints[i].x - static_cast<float>(area_.x),
                      windowPoints[i].y - static_cast<float>(area_.y)};
+    // The rows' ends are found for a batch of rows, then the batch is filled: each row's
+    // division no longer waits behind the previous row's fill and its mispredicted end.
+    struct Span
+    {
+        int y, x0, x1;
+    };
+    Span spans[64];
+    std::size_t held = 0;
+    const auto fill = [&] {
+        for (std::size_t i = 0; i < held; ++i)
+            Row<Blend::Own>(spans[i].y, spans[i].x0, spans[i].x1, c);
+        held = 0;
+    };
     ForEachPolygonRow(points, count, height_, [&](int y, float left, float right) {
         const float l = std::max(left, -1.0f), r = std::min(right, static_cast<float>(width_) + 1);
-        Row<Blend::Own>(y, static_cast<int>(std::lround(l)), static_cast<int>(std::lround(r)), c);
+        spans[held++] = {y, RoundToPixel(l), RoundToPixel(r)};
+        if (held == std::size(spans)) fill();
     });
+    fill();
 }
 
 void Canvas::FillRect(float x, float y, float w, float h, SDL_Color c)
@@ -180,9 +197,9 @@ void Canvas::FillRect(float x, float y, float w, float h, SDL_Color c)
     if (!pixels_ || w <= 0 || h <= 0) return;
     x -= static_cast<float>(area_.x);
     y -= static_cast<float>(area_.y);
-    const int x0 = static_cast<int>(std::lround(x)), x1 = static_cast<int>(std::lround(x + w));
-    const int y0 = std::max(0, static_cast<int>(std::lround(y)));
-    const int y1 = std::min(height_, static_cast<int>(std::lround(y + h)));
+    const int x0 = RoundToPixel(x), x1 = RoundToPixel(x + w);
+    const int y0 = std::max(0, RoundToPixel(y));
+    const int y1 = std::min(height_, RoundToPixel(y + h));
     for (int row = y0; row < y1; ++row)
         Row<Blend::Own>(row, x0, x1, c);
 }

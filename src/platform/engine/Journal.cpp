@@ -149,6 +149,50 @@ void Journal::RecordStrings(std::string_view sdk, std::string_view call,
     EndLine(sdk, call, argsAt);
 }
 
+void Journal::AppendField(const Field& field)
+{
+    AppendString(field.key_);
+    line_ += ':';
+    switch (field.kind_) {
+    case Field::Kind::Text: AppendString(field.text_); break;
+    case Field::Kind::Null: line_ += "null"; break;
+    case Field::Kind::Boolean: line_ += field.boolean_ ? "true" : "false"; break;
+    // A number held by a json value needs no allocation; the serializer writes it as a dump would.
+    case Field::Kind::Real: serializer_->dump(nlohmann::ordered_json(field.real_), false, false, 0); break;
+    case Field::Kind::Integer: serializer_->dump(nlohmann::ordered_json(field.integer_), false, false, 0); break;
+    case Field::Kind::Unsigned: serializer_->dump(nlohmann::ordered_json(field.unsigned_), false, false, 0); break;
+    case Field::Kind::Texts: {
+        line_ += '{';
+        bool first = true;
+        for (const auto& [key, value] : *field.texts_) {
+            if (!first) line_ += ',';
+            first = false;
+            AppendString(key);
+            line_ += ':';
+            AppendString(value);
+        }
+        line_ += '}';
+        break;
+    }
+    case Field::Kind::Json: serializer_->dump(*field.json_, false, false, 0); break;
+    }
+}
+
+void Journal::RecordFields(std::string_view sdk, std::string_view call, std::span<const Field> args)
+{
+    std::lock_guard lock(mutex_);
+    const std::size_t argsAt = BeginLine(sdk, call);
+    line_ += '{';
+    bool first = true;
+    for (const Field& field : args) {
+        if (!first) line_ += ',';
+        first = false;
+        AppendField(field);
+    }
+    line_ += '}';
+    EndLine(sdk, call, argsAt);
+}
+
 void Journal::KeepEntries(std::size_t count)
 {
     std::lock_guard lock(mutex_);

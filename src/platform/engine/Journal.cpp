@@ -73,13 +73,27 @@ void Journal::AppendString(std::string_view text)
 std::size_t Journal::BeginLine(std::string_view sdk, std::string_view call)
 {
     // Written piece by piece in the documented key order, as an ordered object would dump.
-    line_.clear();
-    line_ += "{\"frame\":";
-    serializer_->dump(nlohmann::ordered_json(clock_.frameCount()), false, false, 0);
-    line_ += ",\"time\":";
-    serializer_->dump(nlohmann::ordered_json(clock_.time()), false, false, 0);
-    line_ += ",\"realtime\":";
-    serializer_->dump(nlohmann::ordered_json(clock_.realtime()), false, false, 0);
+    // Most lines come in runs from one moment (a partner's callbacks, the logs they make):
+    // the clock's part is written again only when one of its values changed, to the bit.
+    const std::int64_t frame = clock_.frameCount();
+    const double time = clock_.time(), realtime = clock_.realtime();
+    if (!stampKnown_ || frame != stampFrame_ || std::memcmp(&time, &stampTime_, sizeof time) != 0 ||
+        std::memcmp(&realtime, &stampRealtime_, sizeof realtime) != 0) {
+        line_.clear();
+        line_ += "{\"frame\":";
+        serializer_->dump(nlohmann::ordered_json(frame), false, false, 0);
+        line_ += ",\"time\":";
+        serializer_->dump(nlohmann::ordered_json(time), false, false, 0);
+        line_ += ",\"realtime\":";
+        serializer_->dump(nlohmann::ordered_json(realtime), false, false, 0);
+        stamp_.assign(line_);
+        stampFrame_ = frame;
+        stampTime_ = time;
+        stampRealtime_ = realtime;
+        stampKnown_ = true;
+    } else {
+        line_.assign(stamp_);
+    }
     line_ += ",\"sdk\":";
     AppendString(sdk);
     line_ += ",\"call\":";

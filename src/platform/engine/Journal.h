@@ -154,6 +154,11 @@ private:
     // that a line costs no allocation once the kept lines have all been filled.
     std::string line_;
     std::unique_ptr<Serializer> serializer_;
+    // The start of the last line, up to its realtime, and the clock's values it shows.
+    std::string stamp_;
+    std::int64_t stampFrame_ = 0;
+    double stampTime_ = 0, stampRealtime_ = 0;
+    bool stampKnown_ = false;
     // A ring of the latest lines: oldest at head_; it grows to keep_ and then its strings are reused.
     std::vector<Kept> kept_;
     std::size_t head_ = 0;

@@ -40,6 +40,11 @@ TEST(Journal, LinesKeepTheDocumentedKeyOrderAndTheCallersArgumentOrder)
     app.Journal().Record("GameAnalytics", "progression", {{"status", "Start"}, {"progression", "Level_0"}});
     app.Journal().Record("MAX", "trackEvent", {{"name", "level_start"}, {"params", {{"LevelNo", "0"}}}});
     app.Journal().Record("UMP", "reset");
+    app.RunFrames(1);
+    app.Journal().RecordText("UMP", "reset", "{}");
+    app.SetPaused(true); // game time stands still, the frame and real time go on
+    app.RunFrames(1);
+    app.Journal().RecordStrings("UMP", "reset", {});
     ASSERT_TRUE(app.Journal().Close());
 
     EXPECT_EQ(ReadLines(dir / "journal.jsonl"),
@@ -49,6 +54,8 @@ TEST(Journal, LinesKeepTheDocumentedKeyOrderAndTheCallersArgumentOrder)
                   R"({"frame":4,"time":0.75,"realtime":1.0,"sdk":"MAX","call":"trackEvent",)"
                   R"("args":{"name":"level_start","params":{"LevelNo":"0"}}})",
                   R"({"frame":4,"time":0.75,"realtime":1.0,"sdk":"UMP","call":"reset","args":{}})",
+                  R"({"frame":5,"time":0.875,"realtime":1.25,"sdk":"UMP","call":"reset","args":{}})",
+                  R"({"frame":6,"time":0.875,"realtime":1.5,"sdk":"UMP","call":"reset","args":{}})",
               }));
 }
 

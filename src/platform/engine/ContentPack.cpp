@@ -202,10 +202,48 @@ ContentReader ContentReader::Of(const ContentPack& pack, std::string_view name)
     return ContentReader(pack.PathOf(name).string(), root);
 }
 
+namespace {
+// Field adds ".name" (or "name" at an empty path), Elements "[i]".
+void AppendField(std::string& path, std::string_view field)
+{
+    if (!path.empty()) path += '.';
+    path += field;
+}
+
+/// Extends `path` to `target` below `at`; false, with `path` as it was, when it is not there.
+bool PathTo(const nlohmann::json& at, const nlohmann::json* target, std::string& path)
+{
+    if (&at == target) return true;
+    const std::size_t size = path.size();
+    if (at.is_object()) {
+        for (const auto& [key, value] : at.get_ref<const nlohmann::json::object_t&>()) {
+            AppendField(path, key);
+            if (PathTo(value, target, path)) return true;
+            path.resize(size);
+        }
+    } else if (at.is_array()) {
+        for (std::size_t i = 0; i < at.size(); ++i) {
+            path += fmt::format("[{}]", i);
+            if (PathTo(at[i], target, path)) return true;
+            path.resize(size);
+        }
+    }
+    return false;
+}
+} // namespace
+
+std::string ContentReader::Path() const
+{
+    std::string path = origin_->path;
+    PathTo(*origin_->root, node_, path);
+    return path;
+}
+
 void ContentReader::Fail(std::string_view problem) const
 {
-    if (path_.empty()) throw ContentError(fmt::format("{}: {}", file_, problem));
-    throw ContentError(fmt::format("{}: {}: {}", file_, path_, problem));
+    const std::string path = Path();
+    if (path.empty()) throw ContentError(fmt::format("{}: {}", File(), problem));
+    throw ContentError(fmt::format("{}: {}: {}", File(), path, problem));
 }
 
 void ContentReader::Expected(std::string_view what) const
@@ -258,12 +296,13 @@ bool ContentReader::Has(std::string_view field) const
 ContentReader ContentReader::Field(std::string_view field) const
 {
     const auto& object = Object();
-    std::string path = path_.empty() ? std::string(field) : fmt::format("{}.{}", path_, field);
     auto it = object.find(field);
     if (it == object.end()) {
-        ContentReader(file_, *node_, path).Fail("required field is missing");
+        std::string path = Path();
+        AppendField(path, field);
+        ContentReader(File(), *node_, std::move(path)).Fail("required field is missing");
     }
-    return ContentReader(file_, *it, std::move(path));
+    return ContentReader(origin_, *it);
 }
 
 std::vector<ContentReader> ContentReader::Elements(std::string_view field) const
@@ -277,7 +316,7 @@ std::vector<ContentReader> ContentReader::Elements() const
     std::vector<ContentReader> out;
     out.reserve(node_->size());
     for (std::size_t i = 0; i < node_->size(); ++i)
-        out.emplace_back(file_, (*node_)[i], fmt::format("{}[{}]", path_, i));
+        out.push_back(ContentReader(origin_, (*node_)[i]));
     return out;
 }
 

@@ -93,14 +93,14 @@ class ContentReader
 {
 public:
     ContentReader(std::string file, const nlohmann::json& node, std::string path = {})
-        : file_(std::move(file)), path_(std::move(path)), node_(&node)
+        : origin_(std::make_shared<const Origin>(Origin{std::move(file), std::move(path), &node})), node_(&node)
     {}
     /// A reader of a whole file of the pack; throws ContentError when it does not load.
     static ContentReader Of(const ContentPack& pack, std::string_view name);
 
-    const std::string& File() const { return file_; }
+    const std::string& File() const { return origin_->file; }
     /// Where this reader is in the file ("bases[3]"); empty at the top.
-    const std::string& Path() const { return path_; }
+    std::string Path() const;
     const nlohmann::json& Json() const { return *node_; }
 
     /// The field is present and not null.
@@ -131,8 +131,20 @@ private:
     [[noreturn]] void Expected(std::string_view what) const;
     const nlohmann::json& Object() const;
 
-    std::string file_;
-    std::string path_;
+    // What the readers made from one another share. A reader's path is needed only for an
+    // error, so it is found then, from where the first reader was, rather than built for
+    // every field and element read (scenes read hundreds each time they are built).
+    struct Origin
+    {
+        std::string file;
+        std::string path;
+        const nlohmann::json* root;
+    };
+    ContentReader(std::shared_ptr<const Origin> origin, const nlohmann::json& node)
+        : origin_(std::move(origin)), node_(&node)
+    {}
+
+    std::shared_ptr<const Origin> origin_;
     const nlohmann::json* node_;
 };
 

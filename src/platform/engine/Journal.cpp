@@ -73,13 +73,27 @@ void Journal::AppendString(std::string_view text)
 std::size_t Journal::BeginLine(std::string_view sdk, std::string_view call)
 {
     // Written piece by piece in the documented key order, as an ordered object would dump.
-    line_.clear();
-    line_ += "{\"frame\":";
-    serializer_->dump(nlohmann::ordered_json(clock_.frameCount()), false, false, 0);
-    line_ += ",\"time\":";
-    serializer_->dump(nlohmann::ordered_json(clock_.time()), false, false, 0);
-    line_ += ",\"realtime\":";
-    serializer_->dump(nlohmann::ordered_json(clock_.realtime()), false, false, 0);
+    // Most lines come in runs from one moment (a partner's callbacks, the logs they make):
+    // the clock's part is written again only when one of its values changed, to the bit.
+    const std::int64_t frame = clock_.frameCount();
+    const double time = clock_.time(), realtime = clock_.realtime();
+    if (!stampKnown_ || frame != stampFrame_ || std::memcmp(&time, &stampTime_, sizeof time) != 0 ||
+        std::memcmp(&realtime, &stampRealtime_, sizeof realtime) != 0) {
+        line_.clear();
+        line_ += "{\"frame\":";
+        serializer_->dump(nlohmann::ordered_json(frame), false, false, 0);
+        line_ += ",\"time\":";
+        serializer_->dump(nlohmann::ordered_json(time), false, false, 0);
+        line_ += ",\"realtime\":";
+        serializer_->dump(nlohmann::ordered_json(realtime), false, false, 0);
+        stamp_.assign(line_);
+        stampFrame_ = frame;
+        stampTime_ = time;
+        stampRealtime_ = realtime;
+        stampKnown_ = true;
+    } else {
+        line_.assign(stamp_);
+    }
     line_ += ",\"sdk\":";
     AppendString(sdk);
     line_ += ",\"call\":";
@@ -144,6 +158,50 @@ void Journal::RecordStrings(std::string_view sdk, std::string_view call,
         AppendString(key);
         line_ += ':';
         AppendString(value);
+    }
+    line_ += '}';
+    EndLine(sdk, call, argsAt);
+}
+
+void Journal::AppendField(const Field& field)
+{
+    AppendString(field.key_);
+    line_ += ':';
+    switch (field.kind_) {
+    case Field::Kind::Text: AppendString(field.text_); break;
+    case Field::Kind::Null: line_ += "null"; break;
+    case Field::Kind::Boolean: line_ += field.boolean_ ? "true" : "false"; break;
+    // A number held by a json value needs no allocation; the serializer writes it as a dump would.
+    case Field::Kind::Real: serializer_->dump(nlohmann::ordered_json(field.real_), false, false, 0); break;
+    case Field::Kind::Integer: serializer_->dump(nlohmann::ordered_json(field.integer_), false, false, 0); break;
+    case Field::Kind::Unsigned: serializer_->dump(nlohmann::ordered_json(field.unsigned_), false, false, 0); break;
+    case Field::Kind::Texts: {
+        line_ += '{';
+        bool first = true;
+        for (const auto& [key, value] : *field.texts_) {
+            if (!first) line_ += ',';
+            first = false;
+            AppendString(key);
+            line_ += ':';
+            AppendString(value);
+        }
+        line_ += '}';
+        break;
+    }
+    case Field::Kind::Json: serializer_->dump(*field.json_, false, false, 0); break;
+    }
+}
+
+void Journal::RecordFields(std::string_view sdk, std::string_view call, std::span<const Field> args)
+{
+    std::lock_guard lock(mutex_);
+    const std::size_t argsAt = BeginLine(sdk, call);
+    line_ += '{';
+    bool first = true;
+    for (const Field& field : args) {
+        if (!first) line_ += ',';
+        first = false;
+        AppendField(field);
     }
     line_ += '}';
     EndLine(sdk, call, argsAt);

@@ -3,10 +3,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <concepts>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,6 +53,62 @@ public:
     void RecordStrings(std::string_view sdk, std::string_view call,
                        std::initializer_list<std::pair<std::string_view, std::string_view>> args);
 
+    /// One arg of RecordFields: a key and a value that is only referred to, so it must
+    /// outlive the call. Written as the same value in an ordered_json would dump.
+    class Field
+    {
+    public:
+        Field(std::string_view key, std::string_view text) : key_(key), kind_(Kind::Text), text_(text) {}
+        Field(std::string_view key, const std::string& text) : Field(key, std::string_view(text)) {}
+        Field(std::string_view key, const char* text) : Field(key, std::string_view(text)) {}
+        /// null when absent.
+        Field(std::string_view key, const std::optional<std::string>& text)
+            : key_(key), kind_(text ? Kind::Text : Kind::Null), text_(text ? std::string_view(*text) : std::string_view())
+        {}
+        Field(std::string_view key, std::nullptr_t) : key_(key), kind_(Kind::Null) {}
+        Field(std::string_view key, bool value) : key_(key), kind_(Kind::Boolean), boolean_(value) {}
+        Field(std::string_view key, double value) : key_(key), kind_(Kind::Real), real_(value) {}
+        template <std::integral T>
+            requires(!std::same_as<T, bool>)
+        Field(std::string_view key, T value) : key_(key)
+        {
+            if constexpr (std::is_signed_v<T>) {
+                kind_ = Kind::Integer;
+                integer_ = value;
+            } else {
+                kind_ = Kind::Unsigned;
+                unsigned_ = value;
+            }
+        }
+        /// An object of the map's texts, in its order.
+        Field(std::string_view key, const std::map<std::string, std::string>& texts)
+            : key_(key), kind_(Kind::Texts), texts_(&texts)
+        {}
+        Field(std::string_view key, const nlohmann::ordered_json& value) : key_(key), kind_(Kind::Json), json_(&value) {}
+
+    private:
+        friend class Journal;
+        enum class Kind : std::uint8_t { Text, Null, Boolean, Real, Integer, Unsigned, Texts, Json };
+        std::string_view key_;
+        Kind kind_;
+        std::string_view text_;
+        union {
+            bool boolean_;
+            double real_;
+            std::int64_t integer_;
+            std::uint64_t unsigned_;
+            const std::map<std::string, std::string>* texts_;
+            const nlohmann::ordered_json* json_ = nullptr;
+        };
+    };
+    /// The same line with `args` as an object of these keys, in this order: for callers on
+    /// a frequent path (partner callbacks), which then build no object.
+    void RecordFields(std::string_view sdk, std::string_view call, std::span<const Field> args);
+    void RecordFields(std::string_view sdk, std::string_view call, std::initializer_list<Field> args)
+    {
+        RecordFields(sdk, call, std::span<const Field>(args.begin(), args.size()));
+    }
+
     /// One kept line, split for display without parsing it again.
     struct Call
     {
@@ -82,6 +142,7 @@ private:
     /// Starts the line in line_ up to its args; where they begin.
     std::size_t BeginLine(std::string_view sdk, std::string_view call);
     void AppendString(std::string_view text);
+    void AppendField(const Field& field);
     void EndLine(std::string_view sdk, std::string_view call, std::size_t argsAt);
     const Kept& KeptAt(std::size_t i) const { return kept_[(head_ + i) % kept_.size()]; }
 
@@ -93,6 +154,11 @@ private:
     // that a line costs no allocation once the kept lines have all been filled.
     std::string line_;
     std::unique_ptr<Serializer> serializer_;
+    // The start of the last line, up to its realtime, and the clock's values it shows.
+    std::string stamp_;
+    std::int64_t stampFrame_ = 0;
+    double stampTime_ = 0, stampRealtime_ = 0;
+    bool stampKnown_ = false;
     // A ring of the latest lines: oldest at head_; it grows to keep_ and then its strings are reused.
     std::vector<Kept> kept_;
     std::size_t head_ = 0;

@@ -517,13 +517,20 @@ void World::Broadcast(const std::function<void(Component&)>& call) { ForEachActi
 
 void World::ForEachActiveComponent(const std::function<void(Component&)>& call) const
 {
+    // Sized first: a scene holds hundreds of components, and growing the lists one doubling
+    // at a time cost a dozen allocations a broadcast (one at every focus change).
+    std::size_t count = 0;
+    for (auto& o : objects_)
+        if (o && !o->destroyQueued_ && o->activeInHierarchy()) count += o->components_.size();
     std::vector<Component*> targets;
+    targets.reserve(count);
     for (auto& o : objects_) {
         if (!o || o->destroyQueued_ || !o->activeInHierarchy()) continue;
         for (auto& c : o->components_)
             if (c->enabled_ && !c->destroyQueued_) targets.push_back(c.get());
     }
     std::vector<std::shared_ptr<Anchor>> anchors;
+    anchors.reserve(targets.size());
     for (auto* c : targets) anchors.push_back(c->anchor());
     for (auto& a : anchors)
         if (a->target) call(*static_cast<Component*>(a->target));

@@ -140,6 +140,11 @@ void AdNetworkSim::Journal(std::string_view call, nlohmann::ordered_json args) c
     Engine::Application::Current().Journal().Record(sdk_, call, std::move(args));
 }
 
+void AdNetworkSim::JournalFields(std::string_view call, std::initializer_list<Engine::Journal::Field> args) const
+{
+    Engine::Application::Current().Journal().RecordFields(sdk_, call, args);
+}
+
 double AdNetworkSim::Uniform(double low, double high)
 {
     std::lock_guard lock(mutex);
@@ -439,7 +444,7 @@ void AdNetworkSim::OnFrame(double now)
         viewsDueAt_.store(next, std::memory_order_relaxed);
     }
     for (const auto& view : refresh) {
-        Journal("adViewRefresh", {{"format", KnobPrefix(view->kind)}, {"adUnitId", view->adUnitId}});
+        JournalFields("adViewRefresh", {{"format", KnobPrefix(view->kind)}, {"adUnitId", view->adUnitId}});
         LoadView(view);
     }
     if (frameHook) frameHook(now);

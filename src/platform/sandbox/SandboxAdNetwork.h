@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/Journal.h"
 #include "platform/engine/Object.h"
 #include "platform/sandbox/SandboxAdKnobs.h"
 #include "platform/sandbox/SandboxAdThread.h"
@@ -139,7 +140,10 @@ public:
     const std::string& sdk() const { return sdk_; }
 
     /// Any thread: journals `call` under this SDK.
-    void Journal(std::string_view call, nlohmann::ordered_json args = nlohmann::ordered_json::object()) const;
+    void Journal(std::string_view call, nlohmann::ordered_json args) const;
+    /// The same, building no object: for the calls and callbacks of every ad.
+    void Journal(std::string_view call) const { JournalFields(call, {}); }
+    void JournalFields(std::string_view call, std::initializer_list<Engine::Journal::Field> args) const;
 
     // Draws from the sandbox's own stream (any thread).
     double Uniform(double low, double high);

@@ -79,10 +79,12 @@ void SandboxAdjust::Start(Partners::AdjustConfig config)
 
 void SandboxAdjust::TrackAdRevenue(const Partners::AdjustAdRevenue& r)
 {
-    nlohmann::ordered_json args{{"source", Nullable(r.source)}, {"revenue", r.revenue}, {"currency", r.currency},
-                                {"placement", r.placement},     {"network", r.network}, {"unit", r.unit}};
-    if (!Started()) args["dropped"] = true;
-    Journal("trackAdRevenue", std::move(args));
+    // One per paid impression: journalled without building an object.
+    const Engine::Journal::Field args[] = {{"source", r.source},       {"revenue", r.revenue}, {"currency", r.currency},
+                                           {"placement", r.placement}, {"network", r.network}, {"unit", r.unit},
+                                           {"dropped", true}};
+    const std::size_t count = Started() ? std::size(args) - 1 : std::size(args);
+    Engine::Application::Current().Journal().RecordFields("Adjust", "trackAdRevenue", {args, count});
 }
 
 void SandboxAdjust::TrackThirdPartySharing(const Partners::AdjustThirdPartySharing& sharing)

@@ -173,11 +173,16 @@ private:
         return !destroyed_;
     }
 
-    void Journal(std::string_view call, nlohmann::ordered_json args = nlohmann::ordered_json::object())
+    void Journal(std::string_view call, nlohmann::ordered_json args)
     {
         nlohmann::ordered_json all = {{"format", FormatName(kind_)}, {"adUnitId", adUnitId_}};
         for (auto& [key, value] : args.items()) all[key] = value;
         if (auto sim = sim_.lock()) sim->Journal(call, std::move(all));
+    }
+    // Most calls and callbacks carry nothing more: those build no object.
+    void Journal(std::string_view call)
+    {
+        if (auto sim = sim_.lock()) sim->JournalFields(call, {{"format", FormatName(kind_)}, {"adUnitId", adUnitId_}});
     }
 
     void FailToShow(AdNetworkSim& sim, const AdmobAdError& error)
@@ -280,11 +285,16 @@ public:
     std::string MediationAdapterClassName() override { return std::string(SandboxAdmob::kAdapterClass); }
 
 private:
-    void Journal(std::string_view call, nlohmann::ordered_json args = nlohmann::ordered_json::object())
+    void Journal(std::string_view call, nlohmann::ordered_json args)
     {
         nlohmann::ordered_json all = {{"format", FormatName(kind_)}, {"adUnitId", adUnitId_}};
         for (auto& [key, value] : args.items()) all[key] = value;
         if (auto sim = sim_.lock()) sim->Journal(call, std::move(all));
+    }
+    // Most calls and callbacks carry nothing more: those build no object.
+    void Journal(std::string_view call)
+    {
+        if (auto sim = sim_.lock()) sim->JournalFields(call, {{"format", FormatName(kind_)}, {"adUnitId", adUnitId_}});
     }
 
     std::weak_ptr<AdNetworkSim> sim_;
@@ -323,8 +333,8 @@ SandboxAdmob::SandboxAdmob(AdNetworkKnobs knobs)
         sim->thread().Post(0, [weakSim, self, appState] {
             auto owner = weakSim.lock();
             if (!owner) return;
-            owner->Journal("appStateChanged",
-                           {{"state", appState == AdmobAppState::Foreground ? "Foreground" : "Background"}});
+            owner->JournalFields("appStateChanged",
+                                 {{"state", appState == AdmobAppState::Foreground ? "Foreground" : "Background"}});
             self->appStateChanged.Raise(appState);
         });
     };

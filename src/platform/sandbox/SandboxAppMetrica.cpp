@@ -10,11 +10,6 @@ void Journal(std::string_view call, nlohmann::ordered_json args)
 {
     Engine::Application::Current().Journal().Record("AppMetrica", call, std::move(args));
 }
-
-nlohmann::ordered_json Nullable(const std::optional<std::string>& text)
-{
-    return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
-}
 } // namespace
 
 bool SandboxAppMetrica::IsActivated() const
@@ -60,15 +55,17 @@ void SandboxAppMetrica::ReportEvent(std::string_view name, std::string_view json
 
 void SandboxAppMetrica::ReportAdRevenue(const Partners::AppMetricaAdRevenue& r)
 {
-    nlohmann::ordered_json args{{"adRevenue", r.adRevenue},
-                                {"currency", r.currency},
-                                {"adNetwork", Nullable(r.adNetwork)},
-                                {"adUnitId", Nullable(r.adUnitId)},
-                                {"adPlacementName", Nullable(r.adPlacementName)},
-                                {"adType", Partners::ToString(r.adType)},
-                                {"payload", r.payload}};
-    if (!IsActivated()) args["dropped"] = true;
-    Journal("reportAdRevenue", std::move(args));
+    // One per paid impression: journalled without building an object.
+    const Engine::Journal::Field args[] = {{"adRevenue", r.adRevenue},
+                                           {"currency", r.currency},
+                                           {"adNetwork", r.adNetwork},
+                                           {"adUnitId", r.adUnitId},
+                                           {"adPlacementName", r.adPlacementName},
+                                           {"adType", Partners::ToString(r.adType)},
+                                           {"payload", r.payload},
+                                           {"dropped", true}};
+    const std::size_t count = IsActivated() ? std::size(args) - 1 : std::size(args);
+    Engine::Application::Current().Journal().RecordFields("AppMetrica", "reportAdRevenue", {args, count});
 }
 
 void SandboxAppMetrica::ReportExternalAttribution(Partners::AppMetricaAttributionSource source,

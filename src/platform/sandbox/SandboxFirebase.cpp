@@ -2,7 +2,10 @@
 
 #include "platform/engine/Application.h"
 
+#include <algorithm>
 #include <fmt/format.h>
+#include <type_traits>
+#include <variant>
 
 namespace Sandbox {
 
@@ -44,16 +47,62 @@ std::string DefaultText(const Partners::FirebaseDefault& value)
         value);
 }
 
-nlohmann::ordered_json ParametersJson(std::span<const Partners::FirebaseParameter> parameters)
-{
-    nlohmann::ordered_json params = nlohmann::ordered_json::object();
-    for (const auto& p : parameters) std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
-    return params;
-}
 } // namespace
 
-SandboxFirebase::SandboxFirebase(Options options) : options_(std::move(options)), random_(options_.seed)
+SandboxFirebase::SandboxFirebase(Options options)
+    : options_(std::move(options)), random_(options_.seed),
+      serializer_(std::make_unique<nlohmann::detail::serializer<nlohmann::ordered_json>>(
+          std::make_shared<nlohmann::detail::output_string_adapter<char, std::string>>(eventText_), ' ',
+          nlohmann::ordered_json::error_handler_t::replace))
 {}
+
+void SandboxFirebase::AppendText(std::string_view text)
+{
+    // Plain printable ASCII the serializer writes as it stands; the rest goes through it.
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\';
+    });
+    if (plain) {
+        eventText_ += '"';
+        eventText_ += text;
+        eventText_ += '"';
+    } else {
+        serializer_->dump(nlohmann::ordered_json(std::string(text)), false, false, 0);
+    }
+}
+
+void SandboxFirebase::WriteEvent(std::string_view name, std::span<const Partners::FirebaseParameter> parameters)
+{
+    eventText_.clear();
+    eventText_ += "{\"name\":";
+    AppendText(name);
+    if (!parameters.empty()) {
+        // As an object's params[name] = value would hold them: a name given twice keeps its
+        // first place and its last value.
+        eventText_ += ",\"params\":{";
+        bool first = true;
+        for (std::size_t i = 0; i < parameters.size(); ++i) {
+            const auto& p = parameters[i];
+            const auto same = [&](const Partners::FirebaseParameter& o) { return o.name == p.name; };
+            if (std::any_of(parameters.begin(), parameters.begin() + static_cast<std::ptrdiff_t>(i), same)) continue;
+            const auto& last = *std::find_if(parameters.rbegin(), parameters.rend(), same);
+            if (!first) eventText_ += ',';
+            first = false;
+            AppendText(p.name);
+            eventText_ += ':';
+            std::visit(
+                [&](const auto& v) {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>)
+                        AppendText(v);
+                    else // a number held by a json value needs no allocation
+                        serializer_->dump(nlohmann::ordered_json(v), false, false, 0);
+                },
+                last.value);
+        }
+        eventText_ += '}';
+    }
+    eventText_ += '}';
+}
 
 bool SandboxFirebase::Available() const
 {
@@ -99,20 +148,22 @@ void SandboxFirebase::LogEvent(std::string_view name)
 
 void SandboxFirebase::LogEvent(std::string_view name, std::span<const Partners::FirebaseParameter> parameters)
 {
-    nlohmann::ordered_json args{{"name", name}};
-    if (!parameters.empty()) args["params"] = ParametersJson(parameters);
-    bool dropped;
-    {
-        std::lock_guard lock(mutex_);
-        dropped = !Available() || !collectionEnabled_;
-        if (!dropped) {
-            // Replacing bad UTF-8 as the journal does: a logged event never throws here.
-            logged_.push_back(args.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
-            if (logged_.size() > kKeptEvents) logged_.pop_front();
-        }
+    std::lock_guard lock(mutex_);
+    // Replacing bad UTF-8 as the journal does: a logged event never throws here.
+    WriteEvent(name, parameters);
+    if (!Available() || !collectionEnabled_) {
+        eventText_.pop_back();
+        eventText_ += ",\"dropped\":true}";
+    } else if (logged_.size() < kKeptEvents) {
+        logged_.push_back(eventText_);
+    } else {
+        // The oldest text's storage is reused for the newest.
+        std::string text = std::move(logged_.front());
+        logged_.pop_front();
+        text.assign(eventText_);
+        logged_.push_back(std::move(text));
     }
-    if (dropped) args["dropped"] = true;
-    Journal("logEvent", std::move(args));
+    Engine::Application::Current().Journal().RecordText("Firebase", "logEvent", eventText_);
 }
 
 void SandboxFirebase::SetUserProperty(std::string_view name, std::string_view value)
@@ -211,7 +262,9 @@ Partners::FirebaseConfigValue SandboxFirebase::GetValue(std::string_view key)
         else if (auto def = defaults_.find(key); def != defaults_.end())
             value = {def->second, Partners::FirebaseValueSource::DefaultValue};
     }
-    Journal("getValue", {{"key", key}, {"value", value.text}, {"source", Partners::ToString(value.source)}});
+    // Asked for at every paid impression: journalled without building an object.
+    Engine::Application::Current().Journal().RecordStrings(
+        "Firebase", "getValue", {{"key", key}, {"value", value.text}, {"source", Partners::ToString(value.source)}});
     return value;
 }
 

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +87,9 @@ public:
 
 private:
     bool Available() const; // under mutex_
+    /// Writes {"name":...,"params":{...}} into eventText_ as the same object would dump (under mutex_).
+    void WriteEvent(std::string_view name, std::span<const Partners::FirebaseParameter> parameters);
+    void AppendText(std::string_view text); // under mutex_
 
     mutable std::mutex mutex_;
     Options options_;
@@ -92,6 +97,9 @@ private:
     std::optional<Partners::FirebaseDependencyStatus> reported_;
     bool collectionEnabled_ = false;
     std::deque<std::string> logged_;
+    // Events come at every paid impression: each is written into this one reused text.
+    std::string eventText_;
+    std::unique_ptr<nlohmann::detail::serializer<nlohmann::ordered_json>> serializer_; // writes into eventText_
     std::map<std::string, std::string, std::less<>> defaults_;
     std::map<std::string, std::string, std::less<>> fetched_;
     bool hasFetched_ = false;

@@ -54,14 +54,15 @@ std::vector<std::string> SplitNames(const std::string& names)
     return out;
 }
 
-nlohmann::ordered_json InfoArgs(const MaxAdInfo& info)
+// Every ad's callbacks carry it: journalled without building an object.
+void JournalInfo(const AdNetworkSim& sim, std::string_view call, const MaxAdInfo& info)
 {
-    return {{"format", info.format},
-            {"adUnitId", info.adUnitIdentifier},
-            {"networkName", info.networkName},
-            {"placement", info.placement},
-            {"revenue", info.revenue},
-            {"revenuePrecision", info.revenuePrecision}};
+    sim.JournalFields(call, {{"format", info.format},
+                             {"adUnitId", info.adUnitIdentifier},
+                             {"networkName", info.networkName},
+                             {"placement", info.placement},
+                             {"revenue", info.revenue},
+                             {"revenuePrecision", info.revenuePrecision}});
 }
 
 const MaxErrorInfo kNoFill{Code::kNoFill, "No Fill"};
@@ -131,10 +132,7 @@ SandboxMaxSdk::~SandboxMaxSdk() { sim_->Stop(); }
 
 void SandboxMaxSdk::TrackEvent(std::string_view name, const std::map<std::string, std::string>& parameters)
 {
-    nlohmann::ordered_json params = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : parameters)
-        params[key] = value;
-    sim_->Journal("trackEvent", {{"name", name}, {"params", std::move(params)}});
+    sim_->JournalFields("trackEvent", {{"name", name}, {"params", parameters}});
 }
 
 void SandboxMaxSdk::UpdateMRecPosition(std::string_view adUnitId, MaxAdViewPosition position)
@@ -143,7 +141,7 @@ void SandboxMaxSdk::UpdateMRecPosition(std::string_view adUnitId, MaxAdViewPosit
         std::lock_guard lock(state_->mutex);
         state_->mrecPositions.insert_or_assign(std::string(adUnitId), position);
     }
-    sim_->Journal("updateMRecPosition", {{"adUnitId", adUnitId}, {"position", Partners::ToString(position)}});
+    sim_->JournalFields("updateMRecPosition", {{"adUnitId", adUnitId}, {"position", Partners::ToString(position)}});
     if (auto it = state_->views.find(ViewKey{MaxAdFormat::MRec, adUnitId}); it != state_->views.end())
         it->second.position = position;
 }
@@ -206,7 +204,7 @@ bool SandboxMaxSdk::IsInitialized()
 
 void SandboxMaxSdk::LoadAd(MaxAdFormat format, std::string_view adUnitId)
 {
-    sim_->Journal("loadAd", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
+    sim_->JournalFields("loadAd", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
     if (IsViewFormat(format)) {
         sim_->Journal("misuse", {{"what", "loadAd is for full-screen formats; use loadAdView"}});
         return;
@@ -257,7 +255,7 @@ void SandboxMaxSdk::LoadAd(MaxAdFormat format, std::string_view adUnitId)
             events.loadFailed.Raise(key.second, *error);
             return;
         }
-        self->sim_->Journal("onAdLoaded", InfoArgs(info));
+        JournalInfo(*self->sim_, "onAdLoaded", info);
         events.loaded.Raise(key.second, info);
     });
 }
@@ -270,14 +268,14 @@ bool SandboxMaxSdk::IsAdReady(MaxAdFormat format, std::string_view adUnitId)
         if (auto it = state_->units.find(ViewKey{format, adUnitId}); it != state_->units.end())
             ready = it->second.ready;
     }
-    sim_->Journal("isAdReady", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}, {"result", ready}});
+    sim_->JournalFields("isAdReady", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}, {"result", ready}});
     return ready;
 }
 
 void SandboxMaxSdk::ShowAd(MaxAdFormat format, std::string_view adUnitId, std::string_view placement,
                            std::string_view customData)
 {
-    sim_->Journal("showAd", {{"format", Partners::ToString(format)},
+    sim_->JournalFields("showAd", {{"format", Partners::ToString(format)},
                              {"adUnitId", adUnitId},
                              {"placement", placement},
                              {"customData", customData}});
@@ -308,16 +306,16 @@ void SandboxMaxSdk::ShowAd(MaxAdFormat format, std::string_view adUnitId, std::s
     auto paidInfo = std::make_shared<MaxAdInfo>(info);
     ShowSink sink;
     sink.displayed = [self, key, paidInfo] {
-        self->sim_->Journal("onAdDisplayed", InfoArgs(*paidInfo));
+        JournalInfo(*self->sim_, "onAdDisplayed", *paidInfo);
         self->Events(key.first).displayed.Raise(key.second, *paidInfo);
     };
     sink.paid = [self, key, paidInfo](double revenue) {
         paidInfo->revenue = revenue;
-        self->sim_->Journal("onAdRevenuePaid", InfoArgs(*paidInfo));
+        JournalInfo(*self->sim_, "onAdRevenuePaid", *paidInfo);
         self->Events(key.first).revenuePaid.Raise(key.second, *paidInfo);
     };
     sink.clicked = [self, key, paidInfo] {
-        self->sim_->Journal("onAdClicked", InfoArgs(*paidInfo));
+        JournalInfo(*self->sim_, "onAdClicked", *paidInfo);
         self->Events(key.first).clicked.Raise(key.second, *paidInfo);
     };
     sink.reward = [self, key, paidInfo] {
@@ -327,7 +325,7 @@ void SandboxMaxSdk::ShowAd(MaxAdFormat format, std::string_view adUnitId, std::s
         self->Events(key.first).receivedReward.Raise(key.second, reward, *paidInfo);
     };
     sink.hidden = [self, key, paidInfo] {
-        self->sim_->Journal("onAdHidden", InfoArgs(*paidInfo));
+        JournalInfo(*self->sim_, "onAdHidden", *paidInfo);
         self->Events(key.first).hidden.Raise(key.second, *paidInfo);
     };
     const auto label = fmt::format("{}MAX {} - {}", testMode ? "Test Ad: " : "", Partners::ToString(format),
@@ -373,7 +371,7 @@ void SandboxMaxSdk::CreateAdView(MaxAdFormat format, std::string_view adUnitId, 
     sink.loaded = [self, key, info] {
         info->networkName = self->state_->networkNames[self->sim_->Pick(self->state_->networkNames.size())];
         info->revenuePrecision = "exact";
-        self->sim_->Journal("onAdLoaded", InfoArgs(*info));
+        JournalInfo(*self->sim_, "onAdLoaded", *info);
         self->Events(key.first).loaded.Raise(key.second, *info);
     };
     sink.loadFailed = [self, key](bool offline) {
@@ -387,11 +385,11 @@ void SandboxMaxSdk::CreateAdView(MaxAdFormat format, std::string_view adUnitId, 
     sink.paid = [self, key, info](double revenue) {
         auto paid = *info;
         paid.revenue = revenue;
-        self->sim_->Journal("onAdRevenuePaid", InfoArgs(paid));
+        JournalInfo(*self->sim_, "onAdRevenuePaid", paid);
         self->Events(key.first).revenuePaid.Raise(key.second, paid);
     };
     sink.clicked = [self, key, info] {
-        self->sim_->Journal("onAdClicked", InfoArgs(*info));
+        JournalInfo(*self->sim_, "onAdClicked", *info);
         self->Events(key.first).clicked.Raise(key.second, *info);
     };
     auto view = sim_->NewView(KindOf(format), key.second, std::move(sink));
@@ -431,25 +429,25 @@ std::shared_ptr<AdViewSim> Find(Views& views, MaxAdFormat format, std::string_vi
 
 void SandboxMaxSdk::LoadAdView(MaxAdFormat format, std::string_view adUnitId)
 {
-    sim_->Journal("loadAdView", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
+    sim_->JournalFields("loadAdView", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
     if (auto view = Find(state_->views, format, adUnitId)) sim_->LoadView(view);
 }
 
 void SandboxMaxSdk::ShowAdView(MaxAdFormat format, std::string_view adUnitId)
 {
-    sim_->Journal("showAdView", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
+    sim_->JournalFields("showAdView", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
     if (auto view = Find(state_->views, format, adUnitId)) sim_->SetViewVisible(view, true);
 }
 
 void SandboxMaxSdk::HideAdView(MaxAdFormat format, std::string_view adUnitId)
 {
-    sim_->Journal("hideAdView", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
+    sim_->JournalFields("hideAdView", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
     if (auto view = Find(state_->views, format, adUnitId)) sim_->SetViewVisible(view, false);
 }
 
 void SandboxMaxSdk::DestroyAdView(MaxAdFormat format, std::string_view adUnitId)
 {
-    sim_->Journal("destroyAdView", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
+    sim_->JournalFields("destroyAdView", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
     auto it = state_->views.find(ViewKey{format, adUnitId});
     if (it == state_->views.end()) return;
     sim_->DestroyView(it->second.sim);
@@ -468,13 +466,13 @@ void SandboxMaxSdk::UpdateAdViewPosition(MaxAdFormat format, std::string_view ad
 
 void SandboxMaxSdk::StartAdViewAutoRefresh(MaxAdFormat format, std::string_view adUnitId)
 {
-    sim_->Journal("startAdViewAutoRefresh", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
+    sim_->JournalFields("startAdViewAutoRefresh", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
     if (auto view = Find(state_->views, format, adUnitId)) sim_->SetViewAutoRefresh(view, true);
 }
 
 void SandboxMaxSdk::StopAdViewAutoRefresh(MaxAdFormat format, std::string_view adUnitId)
 {
-    sim_->Journal("stopAdViewAutoRefresh", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
+    sim_->JournalFields("stopAdViewAutoRefresh", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
     if (auto view = Find(state_->views, format, adUnitId)) sim_->SetViewAutoRefresh(view, false);
 }
 

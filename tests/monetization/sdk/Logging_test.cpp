@@ -81,6 +81,37 @@ TEST(Logging, AFailingNativeLoggerFallsBackToTheConsole)
     EXPECT_TRUE(app.Logger().Contains("ClassNotFound com.vorn.utils.Logger.logMessage"));
 }
 
+// The logger writes each line into a string the thread keeps: a line logged while the
+// bridge handles another (a bridge that logs what it does, say) must not overwrite it.
+TEST(Logging, ALineLoggedWhileTheBridgeHandlesAnotherLeavesThatOneWhole)
+{
+    struct LoggingBridge : Partners::NullAndroidBridge
+    {
+        std::vector<std::string> received;
+        Partners::AndroidValue CallStatic(std::string_view, std::string_view,
+                                          std::span<const Partners::AndroidValue> args) override
+        {
+            if (received.size() < 2) {
+                received.emplace_back("?");
+                const std::size_t mine = received.size() - 1;
+                Message::Log(Tag::Dispatcher, fmt::format("inside call {}", mine));
+                received[mine] = std::get<std::string>(args[0]); // read after the nested line
+            } else {
+                received.push_back(std::get<std::string>(args[0]));
+            }
+            return {};
+        }
+    };
+    Engine::Application app;
+    auto bridge = std::make_shared<LoggingBridge>();
+    Partners::Install<Partners::IAndroidBridge>(bridge);
+    Message::Log(Tag::SDK, "a line long enough to need its own storage");
+    Message::LogError(Tag::UMP, "short");
+    EXPECT_EQ(bridge->received, (std::vector<std::string>{"[SDK] a line long enough to need its own storage",
+                                                          "[Dispatcher] inside call 0", "[Dispatcher] inside call 1",
+                                                          "[UMP] short"}));
+}
+
 TEST(Logging, TheSandboxDeviceLogGoesToAFileAtItsLevel)
 {
     TestSupport::TempDir dir;

@@ -227,4 +227,18 @@ TEST(ContentReader, ErrorsNameTheFileAndTheFieldPath)
     EXPECT_EQ(ErrorOf([&] { list.Required<int>("count"); }),
               (dir / "Levels/List.json").string() + ": expected an object, found an array");
     EXPECT_EQ(list.As<std::vector<int>>(), (std::vector<int>{1, 2}));
+
+    // A path is worked out only for an error: it is the same from a reader kept after the
+    // ones it came from are gone, and below a reader made on a part of a document.
+    const ContentReader kept = [&] { return level.Field("camera").Field("offset"); }();
+    EXPECT_EQ(kept.Path(), "camera.offset");
+    EXPECT_EQ(ErrorOf([&] { kept.Required<float>("y"); }), file + ": camera.offset.y: expected a number, found a string");
+    EXPECT_EQ(ErrorOf([&] { kept.Required<float>("x"); }), file + ": camera.offset.x: required field is missing");
+    const nlohmann::json ending = nlohmann::json::parse(R"({"zones": [{"box": {"w": 1}}, {"box": {"w": "wide"}}]})");
+    const ContentReader zones("Ending.json", ending["zones"], "pointer.zones");
+    const auto boxes = zones.Elements();
+    EXPECT_EQ(boxes[1].Field("box").Path(), "pointer.zones[1].box");
+    EXPECT_EQ(ErrorOf([&] { boxes[1].Field("box").Required<float>("w"); }),
+              "Ending.json: pointer.zones[1].box.w: expected a number, found a string");
+    EXPECT_EQ(ErrorOf([&] { boxes[0].Required<float>("h"); }), "Ending.json: pointer.zones[0].h: required field is missing");
 }

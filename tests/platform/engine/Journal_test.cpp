@@ -1,7 +1,10 @@
 #include "platform/engine/Application.h"
 #include "support/TempDir.h"
 
+#include <cmath>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,6 +40,11 @@ TEST(Journal, LinesKeepTheDocumentedKeyOrderAndTheCallersArgumentOrder)
     app.Journal().Record("GameAnalytics", "progression", {{"status", "Start"}, {"progression", "Level_0"}});
     app.Journal().Record("MAX", "trackEvent", {{"name", "level_start"}, {"params", {{"LevelNo", "0"}}}});
     app.Journal().Record("UMP", "reset");
+    app.RunFrames(1);
+    app.Journal().RecordText("UMP", "reset", "{}");
+    app.SetPaused(true); // game time stands still, the frame and real time go on
+    app.RunFrames(1);
+    app.Journal().RecordStrings("UMP", "reset", {});
     ASSERT_TRUE(app.Journal().Close());
 
     EXPECT_EQ(ReadLines(dir / "journal.jsonl"),
@@ -46,6 +54,8 @@ TEST(Journal, LinesKeepTheDocumentedKeyOrderAndTheCallersArgumentOrder)
                   R"({"frame":4,"time":0.75,"realtime":1.0,"sdk":"MAX","call":"trackEvent",)"
                   R"("args":{"name":"level_start","params":{"LevelNo":"0"}}})",
                   R"({"frame":4,"time":0.75,"realtime":1.0,"sdk":"UMP","call":"reset","args":{}})",
+                  R"({"frame":5,"time":0.875,"realtime":1.25,"sdk":"UMP","call":"reset","args":{}})",
+                  R"({"frame":6,"time":0.875,"realtime":1.5,"sdk":"UMP","call":"reset","args":{}})",
               }));
 }
 
@@ -168,4 +178,39 @@ TEST(Journal, StringArgsWriteTheTextAnObjectWould)
         ASSERT_EQ(calls.size(), 2u);
         EXPECT_EQ(calls[1].args, calls[0].args) << message;
     }
+}
+
+// Args given as fields, each only referred to, give the very text the same values in an
+// object give: numbers as the serializer writes them (shortest round trip, the precision a
+// float widens to, NaN as null), absent optional texts as null, a map of texts in its order.
+TEST(Journal, FieldArgsWriteTheTextAnObjectWould)
+{
+    using Field = Engine::Journal::Field;
+    Engine::Application app;
+    auto& journal = app.Journal();
+    const auto same = [&](const nlohmann::ordered_json& object, std::initializer_list<Field> fields) {
+        journal.Record("MAX", "onAdRevenuePaid", object);
+        journal.RecordFields("MAX", "onAdRevenuePaid", fields);
+        auto calls = journal.RecentCalls(2);
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[1].args, calls[0].args);
+    };
+    const std::string odd = "say \"hi\"\n\x01 caf\xc3\xa9 cut \xc3";
+    const std::optional<std::string> absent, present = std::string("AppLovin");
+    const std::map<std::string, std::string> payload{{"b", "2"}, {"a", odd}};
+    const nlohmann::ordered_json nested = {{"z", 1}, {"a", {1.5, "x"}}};
+    const float widened = 0.15f;
+    same({{"revenue", 0.000123456789}, {"format", "BANNER"}, {"text", odd}},
+         {{"revenue", 0.000123456789}, {"format", "BANNER"}, {"text", std::string_view(odd)}});
+    same({{"a", 1e300}, {"b", -0.0}, {"c", 3.0}, {"d", widened}, {"e", std::nan("")}},
+         {{"a", 1e300}, {"b", -0.0}, {"c", 3.0}, {"d", widened}, {"e", std::nan("")}});
+    same({{"i", -7}, {"big", std::int64_t{-9007199254740993}}, {"u", std::uint64_t{18446744073709551615u}}, {"t", true},
+          {"f", false}},
+         {{"i", -7}, {"big", std::int64_t{-9007199254740993}}, {"u", std::uint64_t{18446744073709551615u}}, {"t", true},
+          {"f", false}});
+    same({{"none", nullptr}, {"absent", nullptr}, {"present", "AppLovin"}},
+         {{"none", nullptr}, {"absent", absent}, {"present", present}});
+    same({{"payload", payload}, {"empty", std::map<std::string, std::string>{}}, {"nested", nested}},
+         {{"payload", payload}, {"empty", std::map<std::string, std::string>{}}, {"nested", nested}});
+    same(nlohmann::ordered_json::object(), {});
 }

@@ -7,6 +7,7 @@
 #include "platform/sandbox/SandboxScenario.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,6 +84,73 @@ TEST(SandboxFirebase, TheServerIsFetchedActivatedAndReadWithItsSource)
     EXPECT_EQ(level.text, "7");
     EXPECT_EQ(level.source, Partners::FirebaseValueSource::RemoteValue);
     EXPECT_EQ(firebase.GetValue("Missing").text, "");
+}
+
+// Events are written as text without building an object: the journal and the kept events
+// hold what the object {"name", "params"} would dump, a name given twice in its first place
+// with its last value, numbers as the serializer writes them, odd text escaped or replaced.
+TEST(SandboxFirebase, LoggedEventsAreTheTextTheirObjectWouldDump)
+{
+    using Partners::FirebaseParameter;
+    Engine::Application app;
+    SandboxFirebase firebase(SandboxFirebase::Options{});
+    const auto expected = [](std::string_view name, const std::vector<FirebaseParameter>& parameters) {
+        nlohmann::ordered_json object{{"name", name}};
+        if (!parameters.empty()) {
+            nlohmann::ordered_json params = nlohmann::ordered_json::object();
+            for (const auto& p : parameters) std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
+            object["params"] = params;
+        }
+        return object;
+    };
+    const std::string odd = "say \"hi\"\n\x01 caf\xc3\xa9 cut \xc3";
+    const std::vector<std::vector<FirebaseParameter>> cases = {
+        {},
+        {{"value", 0.000123456789}, {"currency", std::string("USD")}},
+        {{"count", std::int64_t{-42}}, {"big", 1e300}, {"whole", 3.0}, {"widened", static_cast<double>(0.15f)}},
+        {{"a", std::int64_t{1}}, {"b", std::string("x")}, {"a", std::string("again")}, {"b", 2.5}},
+        {{odd, odd}},
+    };
+    firebase.LogEvent("before_ready");
+    std::optional<Partners::FirebaseDependencyStatus> status;
+    firebase.CheckAndFixDependenciesAsync([&](Partners::FirebaseDependencyStatus s) { status = s; });
+    ASSERT_TRUE(app.RunUntil([&] { return status.has_value(); }, 60));
+    firebase.SetAnalyticsCollectionEnabled(true);
+    for (const auto& parameters : cases) firebase.LogEvent(odd, parameters);
+    firebase.SetAnalyticsCollectionEnabled(false);
+    firebase.LogEvent("off", cases[1]);
+
+    const auto replaced = [](const nlohmann::ordered_json& j) {
+        return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    };
+    const auto calls = app.Journal().Calls("Firebase", "logEvent");
+    ASSERT_EQ(calls.size(), cases.size() + 2);
+    const auto logged = firebase.LoggedEvents();
+    ASSERT_EQ(logged.size(), cases.size());
+    auto dropped = expected("before_ready", {});
+    dropped["dropped"] = true;
+    EXPECT_EQ(calls[0]["args"], nlohmann::json::parse(replaced(dropped)));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string text = replaced(expected(odd, cases[i]));
+        EXPECT_EQ(logged[i].dump(), nlohmann::ordered_json::parse(text).dump()) << i;
+        // Logged after it: the other events, setAnalyticsCollectionEnabled and "off".
+        EXPECT_EQ(app.Journal().RecentCalls(cases.size() + 2 - i)[0].args, text) << i;
+    }
+    auto off = expected("off", cases[1]);
+    off["dropped"] = true;
+    EXPECT_EQ(app.Journal().RecentCalls(1)[0].args, replaced(off));
+
+    // Past the kept number the oldest go, their texts reused for the newest.
+    firebase.SetAnalyticsCollectionEnabled(true);
+    const auto kept = static_cast<std::int64_t>(SandboxFirebase::kKeptEvents);
+    const auto event = [](std::int64_t n) {
+        return std::vector<FirebaseParameter>{{"n", n}, {"pad", std::string(static_cast<std::size_t>(n % 40), 'x')}};
+    };
+    for (std::int64_t n = 0; n < kept + 3; ++n) firebase.LogEvent("n", event(n));
+    const auto last = firebase.LoggedEvents();
+    ASSERT_EQ(last.size(), SandboxFirebase::kKeptEvents);
+    EXPECT_EQ(last.front(), expected("n", event(3)));
+    EXPECT_EQ(last.back(), expected("n", event(kept + 2)));
 }
 
 TEST(SandboxFirebase, FetchOutcomesAndJitterFollowTheKnobsAndTheStream)

@@ -102,17 +102,24 @@ void SandboxFirebase::LogEvent(std::string_view name, std::span<const Partners::
     nlohmann::ordered_json args{{"name", name}};
     if (!parameters.empty()) args["params"] = ParametersJson(parameters);
     bool dropped;
+    std::string text;
     {
         std::lock_guard lock(mutex_);
         dropped = !Available() || !collectionEnabled_;
         if (!dropped) {
             // Replacing bad UTF-8 as the journal does: a logged event never throws here.
-            logged_.push_back(args.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+            text = args.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+            logged_.push_back(text);
             if (logged_.size() > kKeptEvents) logged_.pop_front();
         }
     }
-    if (dropped) args["dropped"] = true;
-    Journal("logEvent", std::move(args));
+    if (dropped) {
+        args["dropped"] = true;
+        Journal("logEvent", std::move(args));
+        return;
+    }
+    // The journal would write the same text again: it takes the one made for the event.
+    Engine::Application::Current().Journal().RecordText("Firebase", "logEvent", text);
 }
 
 void SandboxFirebase::SetUserProperty(std::string_view name, std::string_view value)

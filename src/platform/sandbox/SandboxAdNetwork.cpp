@@ -142,6 +142,12 @@ void AdNetworkSim::Journal(std::string_view call, nlohmann::ordered_json args) c
     Engine::Application::Current().Journal().Record(sdk_, call, std::move(args));
 }
 
+void AdNetworkSim::JournalStrings(std::string_view call,
+                                  std::initializer_list<std::pair<std::string_view, std::string_view>> args) const
+{
+    Engine::Application::Current().Journal().RecordStrings(sdk_, call, args);
+}
+
 double AdNetworkSim::Uniform(double low, double high)
 {
     std::lock_guard lock(mutex);
@@ -442,7 +448,7 @@ void AdNetworkSim::OnFrame(double now)
         viewsDueAt_.store(next, std::memory_order_relaxed);
     }
     for (const auto& view : refresh) {
-        Journal("adViewRefresh", {{"format", KnobPrefix(view->kind)}, {"adUnitId", view->adUnitId}});
+        JournalStrings("adViewRefresh", {{"format", KnobPrefix(view->kind)}, {"adUnitId", view->adUnitId}});
         LoadView(view);
     }
     if (frameHook_) frameHook_(now);

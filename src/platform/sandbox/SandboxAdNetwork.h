@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -145,6 +146,10 @@ public:
 
     /// Any thread: journals `call` under this SDK.
     void Journal(std::string_view call, nlohmann::ordered_json args = nlohmann::ordered_json::object()) const;
+    /// The same line for args that are all strings, without building an object: for the
+    /// calls that come many times a level.
+    void JournalStrings(std::string_view call,
+                        std::initializer_list<std::pair<std::string_view, std::string_view>> args) const;
 
     // Draws from the sandbox's own stream (any thread).
     double Uniform(double low, double high);

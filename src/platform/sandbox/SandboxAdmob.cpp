@@ -173,11 +173,16 @@ private:
         return !destroyed_;
     }
 
-    void Journal(std::string_view call, nlohmann::ordered_json args = nlohmann::ordered_json::object())
+    void Journal(std::string_view call, nlohmann::ordered_json args)
     {
         nlohmann::ordered_json all = {{"format", FormatName(kind_)}, {"adUnitId", adUnitId_}};
         for (auto& [key, value] : args.items()) all[key] = value;
         if (auto sim = sim_.lock()) sim->Journal(call, std::move(all));
+    }
+    /// The same line with no args of its own, without building an object.
+    void Journal(std::string_view call)
+    {
+        if (auto sim = sim_.lock()) sim->JournalStrings(call, {{"format", FormatName(kind_)}, {"adUnitId", adUnitId_}});
     }
 
     void FailToShow(AdNetworkSim& sim, const AdmobAdError& error)
@@ -280,11 +285,16 @@ public:
     std::string MediationAdapterClassName() override { return std::string(SandboxAdmob::kAdapterClass); }
 
 private:
-    void Journal(std::string_view call, nlohmann::ordered_json args = nlohmann::ordered_json::object())
+    void Journal(std::string_view call, nlohmann::ordered_json args)
     {
         nlohmann::ordered_json all = {{"format", FormatName(kind_)}, {"adUnitId", adUnitId_}};
         for (auto& [key, value] : args.items()) all[key] = value;
         if (auto sim = sim_.lock()) sim->Journal(call, std::move(all));
+    }
+    /// The same line with no args of its own, without building an object.
+    void Journal(std::string_view call)
+    {
+        if (auto sim = sim_.lock()) sim->JournalStrings(call, {{"format", FormatName(kind_)}, {"adUnitId", adUnitId_}});
     }
 
     std::weak_ptr<AdNetworkSim> sim_;

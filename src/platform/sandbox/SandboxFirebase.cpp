@@ -218,7 +218,9 @@ Partners::FirebaseConfigValue SandboxFirebase::GetValue(std::string_view key)
         else if (auto def = defaults_.find(key); def != defaults_.end())
             value = {def->second, Partners::FirebaseValueSource::DefaultValue};
     }
-    Journal("getValue", {{"key", key}, {"value", value.text}, {"source", Partners::ToString(value.source)}});
+    // Asked many times a level: journalled without building an object.
+    Engine::Application::Current().Journal().RecordStrings(
+        "Firebase", "getValue", {{"key", key}, {"value", value.text}, {"source", Partners::ToString(value.source)}});
     return value;
 }
 

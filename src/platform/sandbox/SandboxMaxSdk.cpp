@@ -210,7 +210,7 @@ bool SandboxMaxSdk::IsInitialized()
 
 void SandboxMaxSdk::LoadAd(MaxAdFormat format, std::string_view adUnitId)
 {
-    sim_->Journal("loadAd", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
+    sim_->JournalStrings("loadAd", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
     if (IsViewFormat(format)) {
         sim_->Journal("misuse", {{"what", "loadAd is for full-screen formats; use loadAdView"}});
         return;
@@ -435,25 +435,25 @@ std::shared_ptr<AdViewSim> Find(Views& views, MaxAdFormat format, std::string_vi
 
 void SandboxMaxSdk::LoadAdView(MaxAdFormat format, std::string_view adUnitId)
 {
-    sim_->Journal("loadAdView", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
+    sim_->JournalStrings("loadAdView", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
     if (auto view = Find(state_->views, format, adUnitId)) sim_->LoadView(view);
 }
 
 void SandboxMaxSdk::ShowAdView(MaxAdFormat format, std::string_view adUnitId)
 {
-    sim_->Journal("showAdView", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
+    sim_->JournalStrings("showAdView", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
     if (auto view = Find(state_->views, format, adUnitId)) sim_->SetViewVisible(view, true);
 }
 
 void SandboxMaxSdk::HideAdView(MaxAdFormat format, std::string_view adUnitId)
 {
-    sim_->Journal("hideAdView", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
+    sim_->JournalStrings("hideAdView", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
     if (auto view = Find(state_->views, format, adUnitId)) sim_->SetViewVisible(view, false);
 }
 
 void SandboxMaxSdk::DestroyAdView(MaxAdFormat format, std::string_view adUnitId)
 {
-    sim_->Journal("destroyAdView", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
+    sim_->JournalStrings("destroyAdView", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
     auto it = state_->views.find(ViewKey{format, adUnitId});
     if (it == state_->views.end()) return;
     sim_->DestroyView(it->second.sim);
@@ -474,13 +474,13 @@ void SandboxMaxSdk::UpdateAdViewPosition(MaxAdFormat format, std::string_view ad
 
 void SandboxMaxSdk::StartAdViewAutoRefresh(MaxAdFormat format, std::string_view adUnitId)
 {
-    sim_->Journal("startAdViewAutoRefresh", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
+    sim_->JournalStrings("startAdViewAutoRefresh", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
     if (auto view = Find(state_->views, format, adUnitId)) sim_->SetViewAutoRefresh(view, true);
 }
 
 void SandboxMaxSdk::StopAdViewAutoRefresh(MaxAdFormat format, std::string_view adUnitId)
 {
-    sim_->Journal("stopAdViewAutoRefresh", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
+    sim_->JournalStrings("stopAdViewAutoRefresh", {{"format", Partners::ToString(format)}, {"adUnitId", adUnitId}});
     if (auto view = Find(state_->views, format, adUnitId)) sim_->SetViewAutoRefresh(view, false);
 }
 

@@ -142,6 +142,11 @@ void AdNetworkSim::Journal(std::string_view call, nlohmann::ordered_json args) c
     Engine::Application::Current().Journal().Record(sdk_, call, std::move(args));
 }
 
+void AdNetworkSim::JournalText(std::string_view call, std::string_view args) const
+{
+    Engine::Application::Current().Journal().RecordText(sdk_, call, args);
+}
+
 void AdNetworkSim::JournalStrings(std::string_view call,
                                   std::initializer_list<std::pair<std::string_view, std::string_view>> args) const
 {

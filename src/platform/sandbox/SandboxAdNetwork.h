@@ -150,6 +150,8 @@ public:
     /// calls that come many times a level.
     void JournalStrings(std::string_view call,
                         std::initializer_list<std::pair<std::string_view, std::string_view>> args) const;
+    /// The same line with `args` already written as JSON text (see JournalArgs).
+    void JournalText(std::string_view call, std::string_view args) const;
 
     // Draws from the sandbox's own stream (any thread).
     double Uniform(double low, double high);

@@ -1,6 +1,7 @@
 #include "platform/sandbox/SandboxAdjust.h"
 
 #include "platform/engine/Application.h"
+#include "platform/sandbox/SandboxJournalArgs.h"
 
 namespace Sandbox {
 
@@ -79,10 +80,16 @@ void SandboxAdjust::Start(Partners::AdjustConfig config)
 
 void SandboxAdjust::TrackAdRevenue(const Partners::AdjustAdRevenue& r)
 {
-    nlohmann::ordered_json args{{"source", Nullable(r.source)}, {"revenue", r.revenue}, {"currency", r.currency},
-                                {"placement", r.placement},     {"network", r.network}, {"unit", r.unit}};
-    if (!Started()) args["dropped"] = true;
-    Journal("trackAdRevenue", std::move(args));
+    // One for every paid ad: written as text, without a JSON object.
+    JournalArgs args;
+    args.StringOrNull("source", r.source)
+        .Number("revenue", r.revenue)
+        .String("currency", r.currency)
+        .String("placement", r.placement)
+        .String("network", r.network)
+        .String("unit", r.unit);
+    if (!Started()) args.Bool("dropped", true);
+    Engine::Application::Current().Journal().RecordText("Adjust", "trackAdRevenue", args.Text());
 }
 
 void SandboxAdjust::TrackThirdPartySharing(const Partners::AdjustThirdPartySharing& sharing)

@@ -1,6 +1,7 @@
 #include "platform/sandbox/SandboxMaxSdk.h"
 
 #include "platform/engine/Application.h"
+#include "platform/sandbox/SandboxJournalArgs.h"
 
 #include <fmt/format.h>
 
@@ -55,14 +56,17 @@ std::vector<std::string> SplitNames(const std::string& names)
     return out;
 }
 
-nlohmann::ordered_json InfoArgs(const MaxAdInfo& info)
+// Journalled with every callback of an ad: as text, without a JSON object.
+std::string InfoArgs(const MaxAdInfo& info)
 {
-    return {{"format", info.format},
-            {"adUnitId", info.adUnitIdentifier},
-            {"networkName", info.networkName},
-            {"placement", info.placement},
-            {"revenue", info.revenue},
-            {"revenuePrecision", info.revenuePrecision}};
+    JournalArgs args;
+    args.String("format", info.format)
+        .String("adUnitId", info.adUnitIdentifier)
+        .String("networkName", info.networkName)
+        .String("placement", info.placement)
+        .Number("revenue", info.revenue)
+        .String("revenuePrecision", info.revenuePrecision);
+    return args.Text();
 }
 
 const MaxErrorInfo kNoFill{Code::kNoFill, "No Fill"};
@@ -261,7 +265,7 @@ void SandboxMaxSdk::LoadAd(MaxAdFormat format, std::string_view adUnitId)
             events.loadFailed.Raise(key.second, *error);
             return;
         }
-        self->sim_->Journal("onAdLoaded", InfoArgs(info));
+        self->sim_->JournalText("onAdLoaded", InfoArgs(info));
         events.loaded.Raise(key.second, info);
     });
 }
@@ -312,16 +316,16 @@ void SandboxMaxSdk::ShowAd(MaxAdFormat format, std::string_view adUnitId, std::s
     auto paidInfo = std::make_shared<MaxAdInfo>(info);
     ShowSink sink;
     sink.displayed = [self, key, paidInfo] {
-        self->sim_->Journal("onAdDisplayed", InfoArgs(*paidInfo));
+        self->sim_->JournalText("onAdDisplayed", InfoArgs(*paidInfo));
         self->Events(key.first).displayed.Raise(key.second, *paidInfo);
     };
     sink.paid = [self, key, paidInfo](double revenue) {
         paidInfo->revenue = revenue;
-        self->sim_->Journal("onAdRevenuePaid", InfoArgs(*paidInfo));
+        self->sim_->JournalText("onAdRevenuePaid", InfoArgs(*paidInfo));
         self->Events(key.first).revenuePaid.Raise(key.second, *paidInfo);
     };
     sink.clicked = [self, key, paidInfo] {
-        self->sim_->Journal("onAdClicked", InfoArgs(*paidInfo));
+        self->sim_->JournalText("onAdClicked", InfoArgs(*paidInfo));
         self->Events(key.first).clicked.Raise(key.second, *paidInfo);
     };
     sink.reward = [self, key, paidInfo] {
@@ -331,7 +335,7 @@ void SandboxMaxSdk::ShowAd(MaxAdFormat format, std::string_view adUnitId, std::s
         self->Events(key.first).receivedReward.Raise(key.second, reward, *paidInfo);
     };
     sink.hidden = [self, key, paidInfo] {
-        self->sim_->Journal("onAdHidden", InfoArgs(*paidInfo));
+        self->sim_->JournalText("onAdHidden", InfoArgs(*paidInfo));
         self->Events(key.first).hidden.Raise(key.second, *paidInfo);
     };
     const auto label = fmt::format("{}MAX {} - {}", testMode ? "Test Ad: " : "", Partners::ToString(format),
@@ -377,7 +381,7 @@ void SandboxMaxSdk::CreateAdView(MaxAdFormat format, std::string_view adUnitId, 
     sink.loaded = [self, key, info] {
         info->networkName = self->state_->networkNames[self->sim_->Pick(self->state_->networkNames.size())];
         info->revenuePrecision = "exact";
-        self->sim_->Journal("onAdLoaded", InfoArgs(*info));
+        self->sim_->JournalText("onAdLoaded", InfoArgs(*info));
         self->Events(key.first).loaded.Raise(key.second, *info);
     };
     sink.loadFailed = [self, key](bool offline) {
@@ -391,11 +395,11 @@ void SandboxMaxSdk::CreateAdView(MaxAdFormat format, std::string_view adUnitId, 
     sink.paid = [self, key, info](double revenue) {
         auto paid = *info;
         paid.revenue = revenue;
-        self->sim_->Journal("onAdRevenuePaid", InfoArgs(paid));
+        self->sim_->JournalText("onAdRevenuePaid", InfoArgs(paid));
         self->Events(key.first).revenuePaid.Raise(key.second, paid);
     };
     sink.clicked = [self, key, info] {
-        self->sim_->Journal("onAdClicked", InfoArgs(*info));
+        self->sim_->JournalText("onAdClicked", InfoArgs(*info));
         self->Events(key.first).clicked.Raise(key.second, *info);
     };
     auto view = sim_->NewView(KindOf(format), key.second, std::move(sink));

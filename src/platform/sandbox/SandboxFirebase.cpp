@@ -1,6 +1,7 @@
 #include "platform/sandbox/SandboxFirebase.h"
 
 #include "platform/engine/Application.h"
+#include "platform/sandbox/SandboxJournalArgs.h"
 
 #include <fmt/format.h>
 
@@ -99,27 +100,38 @@ void SandboxFirebase::LogEvent(std::string_view name)
 
 void SandboxFirebase::LogEvent(std::string_view name, std::span<const Partners::FirebaseParameter> parameters)
 {
-    nlohmann::ordered_json args{{"name", name}};
-    if (!parameters.empty()) args["params"] = ParametersJson(parameters);
+    // Events come many times a level: their args are written as text, but for a repeated
+    // parameter name, which the object keeps once (the last value in the first place).
+    bool repeated = false;
+    for (std::size_t i = 0; i < parameters.size() && !repeated; ++i)
+        for (std::size_t j = 0; j < i && !repeated; ++j) repeated = parameters[i].name == parameters[j].name;
+    JournalArgs args;
+    args.String("name", name);
+    if (repeated) {
+        args.Raw("params", ParametersJson(parameters).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    } else if (!parameters.empty()) {
+        JournalArgs params;
+        for (const auto& p : parameters) {
+            if (const auto* i = std::get_if<std::int64_t>(&p.value))
+                params.Integer(p.name, *i);
+            else if (const auto* d = std::get_if<double>(&p.value))
+                params.Number(p.name, *d);
+            else
+                params.String(p.name, std::get<std::string>(p.value));
+        }
+        args.Raw("params", params.Text());
+    }
     bool dropped;
-    std::string text;
     {
         std::lock_guard lock(mutex_);
         dropped = !Available() || !collectionEnabled_;
         if (!dropped) {
-            // Replacing bad UTF-8 as the journal does: a logged event never throws here.
-            text = args.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-            logged_.push_back(text);
+            logged_.push_back(args.Text());
             if (logged_.size() > kKeptEvents) logged_.pop_front();
         }
     }
-    if (dropped) {
-        args["dropped"] = true;
-        Journal("logEvent", std::move(args));
-        return;
-    }
-    // The journal would write the same text again: it takes the one made for the event.
-    Engine::Application::Current().Journal().RecordText("Firebase", "logEvent", text);
+    if (dropped) args.Bool("dropped", true);
+    Engine::Application::Current().Journal().RecordText("Firebase", "logEvent", args.Text());
 }
 
 void SandboxFirebase::SetUserProperty(std::string_view name, std::string_view value)

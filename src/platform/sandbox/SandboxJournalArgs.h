@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -42,6 +44,21 @@ public:
         std::array<char, 64> digits{};
         const char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), value);
         text_.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
+        return *this;
+    }
+    JournalArgs& Integer(std::string_view key, std::int64_t value)
+    {
+        Key(key);
+        std::array<char, 24> digits{};
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+        text_.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
+        return *this;
+    }
+    /// `json` is one JSON value as a dump writes it (another JournalArgs' Text, say).
+    JournalArgs& Raw(std::string_view key, std::string_view json)
+    {
+        Key(key);
+        text_ += json;
         return *this;
     }
     JournalArgs& Bool(std::string_view key, bool value)

@@ -103,7 +103,9 @@ std::shared_ptr<AdNetworkSim> AdNetworkSim::Create(std::string sdk, std::string 
     std::weak_ptr<AdNetworkSim> weak = sim;
     sim->thread_ = AdThread::Create(
         sim->sdk_,
-        [weak](double now) {
+        [weak, gate = sim->frameGate_](double now) {
+            // Most frames OnFrame has nothing to do: they skip the weak pointer's lock.
+            if (now < gate->from.load(std::memory_order_acquire) && !(gate->hookDue && gate->hookDue())) return;
             if (auto self = weak.lock()) self->OnFrame(now);
         },
         [weak] {
@@ -373,6 +375,7 @@ void AdNetworkSim::BackgroundSpell()
     app.SetPaused(true);
     if (knobs_.backgroundSeconds > 0) {
         backgroundUntil_ = app.Time().realtime() + knobs_.backgroundSeconds;
+        frameGate_->from.store(-std::numeric_limits<double>::infinity(), std::memory_order_release);
         return;
     }
     app.SetPaused(false);
@@ -447,7 +450,33 @@ void AdNetworkSim::OnFrame(double now)
         JournalFields("adViewRefresh", {{"format", KnobPrefix(view->kind)}, {"adUnitId", view->adUnitId}});
         LoadView(view);
     }
-    if (frameHook) frameHook(now);
+    if (frameHook_) frameHook_(now);
+    // When the next frame need run OnFrame (but for the hook): each one while an ad is up or
+    // a spell runs, else once a view is due. A finite time is set under the mutex, so that a
+    // view changed meanwhile on another thread is not missed.
+    if (show_ || backgroundUntil_ >= 0) {
+        frameGate_->from.store(-std::numeric_limits<double>::infinity(), std::memory_order_release);
+    } else {
+        std::lock_guard lock(mutex);
+        frameGate_->from.store(viewsDueAt_.load(std::memory_order_relaxed), std::memory_order_release);
+    }
+}
+
+void AdNetworkSim::SetFrameHook(std::function<void(double now)> hook, std::function<bool()> due)
+{
+    frameHook_ = std::move(hook);
+    frameGate_->hookDue = std::move(due);
+}
+
+void AdNetworkSim::ViewsChanged(AdViewSim& view)
+{
+    view.flags.store(static_cast<std::uint8_t>((view.visible ? AdViewSim::kVisibleFlag : 0) |
+                                               (view.loaded ? AdViewSim::kLoadedFlag : 0) |
+                                               (view.loading ? AdViewSim::kLoadingFlag : 0) |
+                                               (view.autoRefresh ? AdViewSim::kAutoRefreshFlag : 0)),
+                     std::memory_order_release);
+    viewsDueAt_ = -std::numeric_limits<double>::infinity();
+    frameGate_->from.store(-std::numeric_limits<double>::infinity(), std::memory_order_release);
 }
 
 std::shared_ptr<AdViewSim> AdNetworkSim::NewView(AdKind kind, std::string adUnitId, ViewSink sink)
@@ -468,7 +497,7 @@ void AdNetworkSim::LoadView(const std::shared_ptr<AdViewSim>& view)
         if (view->destroyed || view->loading) return;
         view->loading = true;
         generation = ++view->loadGeneration;
-        viewsDueAt_ = -std::numeric_limits<double>::infinity();
+        ViewsChanged(*view);
     }
     const auto outcome = DecideLoad(view->kind, view->alwaysFill);
     const bool leak = Chance(knobs_.callbackAfterDestroyRate);
@@ -491,7 +520,7 @@ void AdNetworkSim::LoadView(const std::shared_ptr<AdViewSim>& view)
             view->loaded = outcome == LoadOutcome::Filled;
             view->paidForCreative = false;
             view->nextRefreshAt = now + refresh;
-            self->viewsDueAt_ = -std::numeric_limits<double>::infinity();
+            self->ViewsChanged(*view);
             if (view->loaded && view->visible && !destroyed) pay = view->paidForCreative = true;
         }
         if (destroyed)
@@ -516,7 +545,7 @@ void AdNetworkSim::SetViewVisible(const std::shared_ptr<AdViewSim>& view, bool v
         if (visible && !view->visible && view->nextRefreshAt < now)
             view->nextRefreshAt = now + knobs_[view->kind].refreshSeconds;
         view->visible = visible;
-        viewsDueAt_ = -std::numeric_limits<double>::infinity();
+        ViewsChanged(*view);
         if (visible && view->loaded && !view->paidForCreative) pay = view->paidForCreative = true;
     }
     if (!pay) return;
@@ -538,7 +567,7 @@ void AdNetworkSim::SetViewAutoRefresh(const std::shared_ptr<AdViewSim>& view, bo
 {
     std::lock_guard lock(mutex);
     view->autoRefresh = on;
-    viewsDueAt_ = -std::numeric_limits<double>::infinity();
+    ViewsChanged(*view);
 }
 
 void AdNetworkSim::DestroyView(const std::shared_ptr<AdViewSim>& view)
@@ -546,13 +575,14 @@ void AdNetworkSim::DestroyView(const std::shared_ptr<AdViewSim>& view)
     std::lock_guard lock(mutex);
     view->destroyed = true;
     view->visible = false;
-    viewsDueAt_ = -std::numeric_limits<double>::infinity();
+    ViewsChanged(*view);
 }
 
 AdNetworkSim::ViewFlags AdNetworkSim::ViewState(const std::shared_ptr<AdViewSim>& view) const
 {
-    std::lock_guard lock(mutex);
-    return {view->visible, view->loaded, view->loading, view->autoRefresh};
+    const std::uint8_t flags = view->flags.load(std::memory_order_acquire);
+    return {(flags & AdViewSim::kVisibleFlag) != 0, (flags & AdViewSim::kLoadedFlag) != 0,
+            (flags & AdViewSim::kLoadingFlag) != 0, (flags & AdViewSim::kAutoRefreshFlag) != 0};
 }
 
 } // namespace Sandbox

@@ -8,6 +8,8 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <initializer_list>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -122,6 +124,10 @@ struct AdViewSim
     bool paidForCreative = false;
     double nextRefreshAt = 0;
     std::uint64_t loadGeneration = 0;
+    /// visible, loaded, loading and autoRefresh as one word, stored under the lock at each
+    /// change: read each frame without it.
+    std::atomic<std::uint8_t> flags = kAutoRefreshFlag;
+    static constexpr std::uint8_t kVisibleFlag = 1, kLoadedFlag = 2, kLoadingFlag = 4, kAutoRefreshFlag = 8;
 };
 
 /// The part both ad sandboxes share: knobs, the seeded stream, the SDK thread, load
@@ -171,7 +177,7 @@ public:
     void SetViewVisible(const std::shared_ptr<AdViewSim>& view, bool visible);
     void SetViewAutoRefresh(const std::shared_ptr<AdViewSim>& view, bool on);
     void DestroyView(const std::shared_ptr<AdViewSim>& view);
-    /// What a view shows, taken under the lock (read each frame: no copy of its sink).
+    /// What a view shows, without the lock (read each frame: no copy of its sink).
     struct ViewFlags
     {
         bool visible = false;
@@ -185,8 +191,10 @@ public:
     void Stop();
 
     mutable std::mutex mutex;
-    /// Main thread, each frame after the sandbox's own frame work; set by the owner.
-    std::function<void(double now)> frameHook;
+    /// Main thread, before the first frame: `hook` runs after the sandbox's own frame work in
+    /// each frame where `due` (asked first, each frame, with nothing locked) says it has
+    /// something to do.
+    void SetFrameHook(std::function<void(double now)> hook, std::function<bool()> due);
 
 private:
     struct Show;
@@ -199,6 +207,8 @@ private:
     void Cover(bool covered);
     /// When OnFrame next has something to do (real time; infinity for nothing).
     double NextFrameWork() const;
+    /// Under `mutex`: `view`'s state changed, so the next frame looks at the views again.
+    void ViewsChanged(AdViewSim& view);
 
     std::string sdk_;
     std::string overlayName_;
@@ -211,6 +221,15 @@ private:
     /// No view can be due for a refresh before this; any change to a view's state (under
     /// `mutex`) lowers it so the next frame looks again.
     std::atomic<double> viewsDueAt_ = 0;
+    /// What the frame tick reads before it locks this object: OnFrame has no work before
+    /// `from` (negative infinity: each frame) unless the hook is due.
+    struct FrameGate
+    {
+        std::atomic<double> from = -std::numeric_limits<double>::infinity();
+        std::function<bool()> hookDue; // main thread
+    };
+    std::shared_ptr<FrameGate> frameGate_ = std::make_shared<FrameGate>();
+    std::function<void(double now)> frameHook_;
     bool stopped_ = false;
     double backgroundUntil_ = -1;
     bool covering_ = false;

@@ -4,6 +4,8 @@
 #include "platform/sandbox/SandboxDueWork.h"
 
 #include <linux/futex.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -147,6 +149,7 @@ void AdThread::RunFrame(double now, bool backgrounded)
     earliestDue_.store(TakeDue(waiting_, now, handed_), std::memory_order_relaxed);
     if (handed_.empty()) return;
     const bool onMain = eventsOnMain_;
+    if (!onMain) KeepWorkerOnThisCpu();
     lock.unlock();
     if (onMain) {
         RunBatch(handed_);
@@ -157,6 +160,22 @@ void AdThread::RunFrame(double now, bool backgrounded)
     // Stopped already, from another thread: the sandbox thread may be gone, and no one to wait for.
     const std::uint32_t handed = Advance();
     if (!(handed & kStopBit)) AwaitChange(handed, ~kStopBit);
+}
+
+void AdThread::KeepWorkerOnThisCpu()
+{
+    // Then the hand-over wakes the sandbox thread where this one is about to sleep, a switch
+    // on one CPU, where it would otherwise wake another CPU: several times the cost, more
+    // in a virtual machine. Under the mutex and before a stop, the sandbox thread is alive
+    // (it ends only once it sees the stop). Set only when this thread has moved; a failure
+    // (a CPU the process may not use) costs only the cheaper hand-over.
+    const int cpu = sched_getcpu();
+    if (cpu < 0 || cpu == workerCpu_ || !worker_.joinable()) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    pthread_setaffinity_np(worker_.native_handle(), sizeof(set), &set);
+    workerCpu_ = cpu;
 }
 
 std::uint32_t AdThread::Advance()

@@ -69,6 +69,8 @@ private:
     double NextDue(bool backgrounded) const;
     void WorkerLoop();
     void RunBatch(std::vector<Item>& batch);
+    /// Main thread, under the mutex: keeps the sandbox thread on this thread's CPU.
+    void KeepWorkerOnThisCpu();
     /// Moves `turn_` on by one, keeping its stop bit, and wakes whoever sleeps on it.
     std::uint32_t Advance();
     /// Sleeps until `turn_` differs from `seen` in the bits of `mask`; returns its new value.
@@ -98,6 +100,9 @@ private:
     bool eventsOnMain_ = false;
     bool hold_ = false;
     std::thread worker_;
+    // The one CPU the sandbox thread may run on (-1: any), the one the main thread last
+    // handed over from. Threads started from its work inherit that CPU.
+    int workerCpu_ = -1;
 };
 
 } // namespace Sandbox

@@ -320,15 +320,12 @@ SandboxAdmob::SandboxAdmob(AdNetworkKnobs knobs)
 {
     auto& app = Engine::Application::Current();
     std::weak_ptr<AdNetworkSim> weakSim = sim_;
-    std::weak_ptr<State> weakState = state_;
     auto* self = this;
-    auto report = [weakSim, weakState, self](bool background) {
-        // Each frame asks: the unchanged case locks one weak pointer, not both.
-        auto state = weakState.lock();
-        if (!state || state->background == background) return;
+    auto report = [weakSim, self](State& state, bool background) {
+        if (state.background == background) return;
         auto sim = weakSim.lock();
         if (!sim) return;
-        state->background = background;
+        state.background = background;
         const auto appState = background ? AdmobAppState::Background : AdmobAppState::Foreground;
         sim->thread().Post(0, [weakSim, self, appState] {
             auto owner = weakSim.lock();
@@ -341,8 +338,14 @@ SandboxAdmob::SandboxAdmob(AdNetworkKnobs knobs)
     state_->background = app.isPaused() || !app.isFocused();
     // Focus changes arrive as events, so a spell of one frame still gives both reports; a
     // pause alone is seen at the next frame.
-    app.focusChanged().Subscribe([report, &app](bool hasFocus) { report(!hasFocus || app.isPaused()); });
-    sim_->frameHook = [report, &app](double) { report(app.isPaused() || !app.isFocused()); };
+    std::weak_ptr<State> weakState = state_;
+    app.focusChanged().Subscribe([report, weakState, &app](bool hasFocus) {
+        if (auto state = weakState.lock()) report(*state, !hasFocus || app.isPaused());
+    });
+    // The hook is the network's, which this SDK stops as it goes: it may hold the state, and
+    // each frame asks without locking a weak pointer.
+    sim_->SetFrameHook([report, state = state_, &app](double) { report(*state, app.isPaused() || !app.isFocused()); },
+                       [state = state_, &app] { return state->background != (app.isPaused() || !app.isFocused()); });
 }
 
 SandboxAdmob::~SandboxAdmob() { sim_->Stop(); }

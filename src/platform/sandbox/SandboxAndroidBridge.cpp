@@ -409,8 +409,16 @@ void SandboxAndroidBridge::RotateLogFor(std::size_t lineBytes)
 {
     if (logBytes_ == 0 || logBytes_ + lineBytes <= kLogRotateBytes) return;
     ::close(logFd_);
-    std::error_code error;
-    std::filesystem::rename(options_.logDirectory / kLogFileName, options_.logDirectory / kPreviousLogFileName, error);
+    const auto current = options_.logDirectory / kLogFileName;
+    const auto previous = options_.logDirectory / kPreviousLogFileName;
+    // The two files swap names, and the truncating open below empties the one before, now
+    // "device.log": no file is made or deleted, where a new one costs the filesystem a search
+    // for a free inode that grows with the files deleted lately. Without a file before (or
+    // a filesystem that cannot swap), the log is renamed.
+    if (::renameat2(AT_FDCWD, current.c_str(), AT_FDCWD, previous.c_str(), RENAME_EXCHANGE) != 0) {
+        std::error_code error;
+        std::filesystem::rename(current, previous, error);
+    }
     // Renamed or not, the log starts over: it must not grow past the bound.
     OpenLog(true);
     logBytes_ = 0;

@@ -129,8 +129,8 @@ private:
         using is_transparent = void;
         template <class A, class B> bool operator()(const A& a, const B& b) const
         {
-            const std::string_view a1 = a.first, b1 = b.first;
-            if (a1 != b1) return a1 < b1;
+            // One comparison of the class names (which share a long prefix), not two.
+            if (const int byClass = std::string_view(a.first).compare(b.first); byClass != 0) return byClass < 0;
             return std::string_view(a.second) < std::string_view(b.second);
         }
     };

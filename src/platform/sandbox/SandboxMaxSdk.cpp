@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -81,8 +82,9 @@ struct KeyLess
     template <class A, class B>
     bool operator()(const A& a, const B& b) const
     {
-        return std::pair<MaxAdFormat, std::string_view>(a.first, a.second) <
-               std::pair<MaxAdFormat, std::string_view>(b.first, b.second);
+        // The pairs' order, without making pairs of views for each step of the search.
+        if (a.first != b.first) return a.first < b.first;
+        return std::string_view(a.second) < std::string_view(b.second);
     }
 };
 using ViewKey = std::pair<MaxAdFormat, std::string_view>;
@@ -116,6 +118,8 @@ struct SandboxMaxSdk::State
         MaxAdInfo info;
     };
     std::map<Key, View, KeyLess> views; // main thread
+    // The entry AdView found last, for the banner and for the MREC: asked for each frame.
+    std::array<const std::pair<const Key, View>*, 2> lastAdView{};
 };
 
 SandboxMaxSdk::SandboxMaxSdk() : SandboxMaxSdk(Options{AdNetworkKnobs::From(CurrentScenario(), "MAX"), {}}) {}
@@ -451,6 +455,8 @@ void SandboxMaxSdk::DestroyAdView(MaxAdFormat format, std::string_view adUnitId)
     auto it = state_->views.find(ViewKey{format, adUnitId});
     if (it == state_->views.end()) return;
     sim_->DestroyView(it->second.sim);
+    for (auto& last : state_->lastAdView)
+        if (last == &*it) last = nullptr;
     state_->views.erase(it);
 }
 
@@ -486,10 +492,16 @@ std::optional<MaxAdViewPosition> SandboxMaxSdk::MRecPosition(std::string_view ad
 std::optional<SandboxMaxSdk::AdViewSnapshot> SandboxMaxSdk::AdView(MaxAdFormat format,
                                                                   std::string_view adUnitId) const
 {
-    auto it = state_->views.find(ViewKey{format, adUnitId});
-    if (it == state_->views.end()) return std::nullopt;
-    const auto s = sim_->ViewState(it->second.sim);
-    return AdViewSnapshot{it->second.position, s.visible, s.loaded, s.loading, s.autoRefresh};
+    if (!IsViewFormat(format)) return std::nullopt; // only views are kept
+    auto& entry = state_->lastAdView[format == MaxAdFormat::MRec ? 1 : 0];
+    if (!entry || entry->first.second != adUnitId) {
+        auto it = state_->views.find(ViewKey{format, adUnitId});
+        if (it == state_->views.end()) return std::nullopt;
+        entry = &*it;
+    }
+    const State::View& view = entry->second;
+    const auto s = sim_->ViewState(view.sim);
+    return AdViewSnapshot{view.position, s.visible, s.loaded, s.loading, s.autoRefresh};
 }
 
 Engine::GameObject* SandboxMaxSdk::VisibleAd() const { return sim_->Overlay(); }

@@ -4,6 +4,7 @@
 #include "platform/engine/Platform.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -176,19 +177,32 @@ TEST(Logging, TheSandboxDeviceLogKeepsOnePreviousFileAndStaysBelowItsBoundAcross
     Engine::Application app;
     const std::string line(200, 'x');
     std::string last;
+    std::vector<std::string> all; // every line written, as the file has it
     for (int launch = 0; launch < 2; ++launch) {
         // Each launch appends to the log the one before left; two launches write five bounds' worth.
         Bridge bridge(Bridge::Options{dir.Path()});
         for (std::uintmax_t written = 0; written < 5 * Bridge::kLogRotateBytes / 2; written += line.size()) {
             last = line + std::to_string(written) + "/" + std::to_string(launch);
             bridge.WriteDeviceLog(Level::Info, last);
+            all.push_back("I/Logger: " + last);
         }
     }
     EXPECT_LE(std::filesystem::file_size(dir / Bridge::kLogFileName), Bridge::kLogRotateBytes);
     EXPECT_LE(std::filesystem::file_size(dir / Bridge::kPreviousLogFileName), Bridge::kLogRotateBytes);
     EXPECT_GT(std::filesystem::file_size(dir / Bridge::kPreviousLogFileName), Bridge::kLogRotateBytes - 2 * line.size());
-    std::ifstream file(dir / Bridge::kLogFileName);
-    std::stringstream text;
-    text << file.rdbuf();
-    EXPECT_TRUE(text.str().ends_with("I/Logger: " + last + "\n")) << "the newest line is in the current file";
+    auto lines = [&](std::string_view name) {
+        std::ifstream file(dir / name);
+        std::vector<std::string> out;
+        for (std::string text; std::getline(file, text);) out.push_back(text);
+        return out;
+    };
+    // Both files together are the newest lines, in order: the current file holds nothing
+    // from before the file before.
+    auto kept = lines(Bridge::kPreviousLogFileName);
+    const auto current = lines(Bridge::kLogFileName);
+    kept.insert(kept.end(), current.begin(), current.end());
+    ASSERT_FALSE(current.empty());
+    ASSERT_LE(kept.size(), all.size());
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), all.end() - static_cast<std::ptrdiff_t>(kept.size())));
+    EXPECT_EQ(current.back(), "I/Logger: " + last) << "the newest line is in the current file";
 }

@@ -300,3 +300,32 @@ TEST(SandboxGameAnalytics, RemoteConfigsArriveAfterTheirLatencyAndAreJournalled)
     ga.SubscribeMaxImpressions();
     EXPECT_EQ(ga.MaxImpressionSubscriptions(), 1);
 }
+
+TEST(SandboxFirebase, ALoggedEventIsJournalledAndKeptAsTheDumpOfItsObjectWritesIt)
+{
+    Engine::Application app;
+    SandboxFirebase firebase(SandboxFirebase::Options{});
+    bool ready = false;
+    firebase.CheckAndFixDependenciesAsync([&](auto) { ready = true; });
+    ASSERT_TRUE(app.RunUntil([&] { return ready; }, 60));
+    firebase.SetAnalyticsCollectionEnabled(true);
+    using P = Partners::FirebaseParameter;
+    const std::vector<std::vector<P>> cases = {
+        {},
+        {{"value", 0.0012799218377550112}, {"whole", 2.0}, {"count", std::int64_t{-3}}, {"where", "caf\xc3\xa9 \"x\"\n"}},
+        {{"a", std::int64_t{1}}, {"b", 2.5}, {"a", std::string("again")}}, // the object keeps a name once
+        {{"bad", std::string("\xff")}},
+    };
+    for (const auto& parameters : cases) {
+        nlohmann::ordered_json expected{{"name", "event"}};
+        if (!parameters.empty()) {
+            expected["params"] = nlohmann::ordered_json::object();
+            for (const auto& p : parameters) std::visit([&](const auto& v) { expected["params"][p.name] = v; }, p.value);
+        }
+        firebase.LogEvent("event", parameters);
+        const auto text = expected.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        EXPECT_EQ(app.Journal().RecentCalls(1).at(0).args, text);
+        EXPECT_EQ(firebase.LoggedEvents().back().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace),
+                  text);
+    }
+}

@@ -585,6 +585,32 @@ TEST(SandboxAds, AForegroundRightAfterAFullScreenCloseGoesThroughTheEngineAndAdm
     }
 }
 
+TEST(SandboxAds, AdmobReportsAPauseAloneOnItsThreadAtTheNextFrameAndNothingForOneBetweenFrames)
+{
+    Engine::Application app;
+    SandboxAdmob admob(Quiet());
+    Recorder r;
+    admob.appStateChanged.Subscribe([&](Partners::AdmobAppState state) {
+        r.Add(state == Partners::AdmobAppState::Foreground ? "Foreground" : "Background");
+    });
+    app.RunFor(1);
+    EXPECT_TRUE(r.Get().empty());
+    app.SetPaused(true);
+    EXPECT_TRUE(r.Get().empty()) << "a pause is seen by the next frame";
+    app.Step();
+    EXPECT_EQ(r.Get(), (std::vector<std::string>{"Background"}));
+    app.RunFor(1);
+    app.SetPaused(false);
+    app.Step();
+    EXPECT_EQ(r.Get(), (std::vector<std::string>{"Background", "Foreground"}));
+    // Paused and resumed between two frames: no frame saw it.
+    app.SetPaused(true);
+    app.SetPaused(false);
+    app.RunFor(1);
+    EXPECT_EQ(r.Get(), (std::vector<std::string>{"Background", "Foreground"}));
+    EXPECT_EQ(r.onMainThread.load(), 0);
+}
+
 TEST(SandboxAds, BannersLoadOnCreatePayOncePerCreativeOnScreenAndRefreshOnlyWhileShown)
 {
     Engine::Application app;

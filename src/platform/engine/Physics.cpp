@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Engine {
 
@@ -14,8 +15,8 @@ bool Bounds::Intersects(const Bounds& o) const
 }
 
 namespace {
-// Inlined into the tick, which then writes the box straight into its entry.
-inline Bounds BoxOf(const Collider& c)
+// Inlined into the tick's walk: the call and its spills cost a good part of the sums.
+[[gnu::always_inline]] inline Bounds BoxOf(const Collider& c)
 {
     const GameObject& o = c.gameObject();
     const Vec3 scale = o.lossyScale();
@@ -72,36 +73,47 @@ bool PhysicsSystem::SameContacts() const
 
 void PhysicsSystem::Tick()
 {
-    // One walk fills the entries in place: a built-and-copied entry, or a second pass over
-    // the colliders, costs more than the rest of a quiet frame.
+    // One walk fills the entries in place and compares each with what the last tick saw
+    // there: a built-and-copied entry, or a second pass over the colliders, costs more than
+    // the rest of a quiet frame. Sized beforehand, the walk writes through a plain pointer.
+    if (seen_.size() < colliders_.Held()) seen_.resize(colliders_.Held());
+    Seen* const entries = seen_.data();
+    const std::size_t before = seenCount_;
     std::size_t n = 0;
-    bool sorted = true;
+    bool sorted = true, unchanged = true;
+    std::uint64_t lastId = 0; // ids start at 1
     colliders_.ForEach([&](Collider& c) {
         if (!c.isActiveAndEnabled()) return;
-        if (n == seen_.size()) seen_.emplace_back();
-        Seen& s = seen_[n];
         // Colliders register when they wake; ids rise with creation, which is the order promised.
-        sorted = sorted && (n == 0 || seen_[n - 1].id < c.instanceId());
-        s.collider = &c;
-        s.id = c.instanceId();
-        s.isTrigger = c.isTrigger;
-        s.box = BoxOf(c);
+        const std::uint64_t id = c.instanceId();
+        sorted = sorted && lastId < id;
+        lastId = id;
+        const Seen now{&c, id, c.isTrigger, BoxOf(c)};
+        Seen& s = entries[n];
+        unchanged = unchanged && n < before && s.SameAs(now);
+        s = now;
         ++n;
     });
-    seen_.resize(n);
-    if (!sorted) std::sort(seen_.begin(), seen_.end(), [](const Seen& a, const Seen& b) { return a.id < b.id; });
+    seenCount_ = n;
     // The same colliders in the same places touch as they did: nothing begins or ends.
-    if (seen_ == lastSeen_) return;
-    seen_.swap(lastSeen_);
+    if (unchanged && n == before) return;
 
+    // The entries stay in walk order, for the next tick to compare; the search goes by
+    // creation order, which the walk only lacks once a collider woke after a younger one.
+    const Seen* search = entries;
+    if (!sorted) {
+        ordered_.assign(entries, entries + n);
+        std::sort(ordered_.begin(), ordered_.end(), [](const Seen& x, const Seen& y) { return x.id < y.id; });
+        search = ordered_.data();
+    }
     triggers_.clear();
     others_.clear();
-    for (std::size_t i = 0; i < lastSeen_.size(); ++i) (lastSeen_[i].isTrigger ? triggers_ : others_).push_back(i);
+    for (std::size_t i = 0; i < n; ++i) (search[i].isTrigger ? triggers_ : others_).push_back(i);
     now_.clear();
     for (std::size_t t : triggers_) {
-        const Seen& trigger = lastSeen_[t];
+        const Seen& trigger = search[t];
         for (std::size_t o : others_) {
-            const Seen& other = lastSeen_[o];
+            const Seen& other = search[o];
             if (&other.collider->gameObject() != &trigger.collider->gameObject() && trigger.box.Intersects(other.box))
                 now_.push_back({trigger.collider, other.collider});
         }

@@ -6,6 +6,7 @@
 #include "platform/engine/ScopedTick.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -65,18 +66,19 @@ private:
 
     ComponentList<Collider> colliders_;
     std::vector<Contact> contacts_;
-    // What a tick saw of one live collider: when every entry is as in the last tick, the
-    // contacts are too, and the tick stops there.
+    // What a tick saw of one live collider, in the order of the walk: when every entry is as
+    // in the last tick, the contacts are too, and the tick stops there.
     struct Seen
     {
         Collider* collider;
         std::uint64_t id;
         bool isTrigger;
         Bounds box;
-        bool operator==(const Seen& o) const
+        // Bit for bit: equal bits give equal contacts, and the compare is three integer ones.
+        bool SameAs(const Seen& o) const
         {
-            return collider == o.collider && id == o.id && isTrigger == o.isTrigger && box.min == o.box.min &&
-                   box.max == o.box.max;
+            return collider == o.collider && id == o.id && isTrigger == o.isTrigger &&
+                   std::memcmp(&box, &o.box, sizeof box) == 0;
         }
     };
     struct Pair
@@ -84,8 +86,12 @@ private:
         Collider* trigger;
         Collider* other;
     };
+    // The first seenCount_ entries are the last tick's; the vector is kept as long as the
+    // list of colliders so that a walk never grows it.
+    std::vector<Seen> seen_;
+    std::size_t seenCount_ = 0;
     // Kept between ticks so that a frame allocates nothing.
-    std::vector<Seen> seen_, lastSeen_;
+    std::vector<Seen> ordered_;
     std::vector<std::size_t> triggers_, others_;
     std::vector<Pair> now_;
     std::vector<Contact> before_;

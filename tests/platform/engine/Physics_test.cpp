@@ -229,3 +229,83 @@ TEST(Triggers, StillFramesReportNothingUntilSomethingChanges)
     EXPECT_EQ(journal, (Contacts{"gate: Exit box"}));
     EXPECT_EQ(PhysicsSystem::Get().ContactCount(), 0u);
 }
+
+// Still frames reuse what the last tick saw: after some, any change to a collider's place,
+// kind, liveness or to the set of colliders must still end or begin exactly its contacts.
+TEST(Triggers, AChangeAfterStillFramesIsSeen)
+{
+    struct Scene
+    {
+        GameObject *holder, *probe, *far;
+        Collider *probeBox, *lastBox;
+    };
+    struct Case
+    {
+        const char* what;
+        void (*change)(Scene&);
+        Contacts journal;
+        std::size_t contacts;
+    };
+    const Case cases[] = {
+        {"moved", [](Scene& s) { s.probe->localPosition = {10, 0, 0}; }, {"gate: Exit probe"}, 1},
+        {"parent moved", [](Scene& s) { s.holder->localPosition = {10, 0, 0}; }, {"gate: Exit probe"}, 1},
+        {"parent rescaled", [](Scene& s) { s.holder->localScale = {4, 1, 1}; }, {"gate: Exit probe"}, 1},
+        {"reparented", [](Scene& s) { s.probe->SetParent(s.far, false); }, {"gate: Exit probe"}, 1},
+        {"box moved on its object", [](Scene& s) { s.probeBox->center = {10, 0, 0}; }, {"gate: Exit probe"}, 1},
+        {"became a trigger", [](Scene& s) { s.probeBox->isTrigger = true; }, {"gate: Exit probe"}, 1},
+        {"disabled", [](Scene& s) { s.probeBox->SetEnabled(false); }, {}, 1},
+        {"parent deactivated", [](Scene& s) { s.holder->SetActive(false); }, {}, 1},
+        {"last collider disabled", [](Scene& s) { s.lastBox->SetEnabled(false); }, {}, 1},
+        {"last collider destroyed", [](Scene& s) { Destroy(s.lastBox); }, {}, 1},
+        {"destroyed and replaced in place",
+         [](Scene& s) {
+             Destroy(s.probeBox);
+             AddBox(*s.probe, {1, 1, 1}, false);
+         },
+         {"gate: Enter probe"}, 2},
+        {"one gone, one come far away",
+         [](Scene& s) {
+             Destroy(s.probeBox);
+             AddBox(*s.far, {1, 1, 1}, false);
+         },
+         {}, 1},
+    };
+    // With "last" woken late, the walk meets it after younger colliders and the search
+    // puts it back in creation order.
+    for (const bool wakesLate : {false, true})
+        for (const Case& c : cases) {
+            Contacts journal;
+            Application app;
+            Scene s{};
+            GameObject* last = nullptr;
+            if (wakesLate) {
+                last = &CreateGameObject("last");
+                last->SetActive(false);
+                s.lastBox = &AddBox(*last, {1, 1, 1}, false); // the oldest collider, not yet awake
+            }
+            auto& gate = CreateGameObject("gate");
+            AddBox(gate, {4, 4, 4}, true); // x from -2 to 2
+            gate.AddComponent<ContactLog>(&journal);
+            s.holder = &CreateGameObject("holder");
+            s.probe = &CreateGameObject("probe", s.holder);
+            s.probe->localPosition = {2, 0, 0}; // x from 1.5 to 2.5
+            s.probeBox = &AddBox(*s.probe, {1, 1, 1}, false);
+            s.far = &CreateGameObject("far");
+            s.far->localPosition = {100, 0, 0};
+            if (!last) {
+                last = &CreateGameObject("last");
+                s.lastBox = &AddBox(*last, {1, 1, 1}, false);
+            }
+            last->SetActive(true);
+            app.RunFrames(4);
+            ASSERT_EQ(journal, wakesLate ? (Contacts{"gate: Enter last", "gate: Enter probe"})
+                                         : (Contacts{"gate: Enter probe", "gate: Enter last"}))
+                << c.what;
+            journal.clear();
+
+            c.change(s);
+            app.RunFrames(3);
+            EXPECT_EQ(journal, c.journal) << c.what << (wakesLate ? ", woken late" : "");
+            EXPECT_EQ(PhysicsSystem::Get().ContactCount(), c.contacts) << c.what << (wakesLate ? ", woken late" : "");
+        }
+}

@@ -377,3 +377,75 @@ TEST(UiHit, AButtonShownAgainWhileItsPanelHidesCanStillBeTapped)
     UiHit::Targets(targets);
     EXPECT_EQ(targets.size(), 1u) << "listed once, however often it was shown";
 }
+
+TEST(UiHit, WhatOneHitTestLearntNeverOutlivesAChange)
+{
+    // Each case changes one thing after hit tests that saw the UI as it was; the next one
+    // must see it as it is now: which buttons, in which order, at which rects.
+    struct Fixture
+    {
+        GameObject* canvas;
+        GameObject* panel;
+        GameObject* other; // a second root canvas
+        CanvasGroup* group;
+        Button *a, *b, *c, *d;
+    };
+    struct Case
+    {
+        const char* what;
+        void (*change)(Fixture&);
+        const char* expected;
+    } cases[] = {
+        {"nothing changed", [](Fixture&) {}, "a b c d "},
+        {"a rect changed", [](Fixture& f) { f.b->GetComponent<RectTransform>()->anchoredPosition = {700, 10}; }, "a b c d "},
+        {"a rect resized", [](Fixture& f) { f.c->GetComponent<RectTransform>()->sizeDelta = {5, 5}; }, "a b c d "},
+        {"the parent moved", [](Fixture& f) { f.panel->GetComponent<RectTransform>()->anchoredPosition = {33, 44}; }, "a b c d "},
+        {"the parent drawn first", [](Fixture& f) { f.panel->SetAsFirstSibling(); }, "b c a d "},
+        {"siblings swapped", [](Fixture& f) { f.c->gameObject().SetAsFirstSibling(); }, "a c b d "},
+        {"a root drawn first", [](Fixture& f) { f.other->SetAsFirstSibling(); }, "d a b c "},
+        {"a button moved to another parent", [](Fixture& f) { f.b->gameObject().SetParent(&f.a->gameObject()); }, "a b c d "},
+        {"the parent deactivated", [](Fixture& f) { f.panel->SetActive(false); }, "a d "},
+        {"the parent being destroyed", [](Fixture& f) { Destroy(f.panel); }, "a d "},
+        {"a group locked", [](Fixture& f) { f.group->interactable = false; }, "a d "},
+        {"a group lets no taps through", [](Fixture& f) { f.group->blocksRaycasts = false; }, "a d "},
+        {"a group faded out", [](Fixture& f) { f.group->alpha = 0; }, "a b c d "}, // alpha decides no taps
+        {"a group disabled", [](Fixture& f) {
+             f.group->interactable = false;
+             f.group->SetEnabled(false);
+         }, "a b c d "},
+        {"a button destroyed", [](Fixture& f) { Destroy(&f.b->gameObject()); }, "a c d "},
+        {"a button's component destroyed", [](Fixture& f) { Destroy(f.c); }, "a b d "},
+        {"a rect taken away", [](Fixture& f) { Destroy(f.a->GetComponent<RectTransform>()); }, "b c d "},
+    };
+    for (const auto& c : cases) {
+        Application app;
+        Fixture f{};
+        f.canvas = &MakeCanvas();
+        f.a = &MakeButton("a", *f.canvas, {0, 0, 100, 100});
+        f.panel = &CreateGameObject("panel", f.canvas);
+        AddRect(*f.panel, {0, 0}, {1, 1}, {0, 0}, {10, 20}, {});
+        f.group = &f.panel->AddComponent<CanvasGroup>();
+        // Siblings enough that an index found once is worth keeping.
+        for (int i = 0; i < 5; ++i) CreateGameObject("filler", f.panel);
+        f.b = &MakeButton("b", *f.panel, {100, 0, 100, 100});
+        f.c = &MakeButton("c", *f.panel, {200, 0, 100, 100});
+        for (int i = 0; i < 5; ++i) CreateGameObject("filler");
+        f.other = &MakeCanvas();
+        f.d = &MakeButton("d", *f.other, {300, 300, 100, 100});
+        std::vector<UiHit::Target> targets;
+        UiHit::Targets(targets);
+        UiHit::Targets(targets);
+        ASSERT_EQ(targets.size(), 4u) << c.what;
+        c.change(f);
+        for (int pass = 0; pass < 2; ++pass) {
+            UiHit::Targets(targets);
+            std::string names;
+            for (auto& t : targets) {
+                names += t.button->gameObject().name() + " ";
+                EXPECT_EQ(t.rect, t.button->GetComponent<RectTransform>()->ScreenRect()) << c.what;
+            }
+            EXPECT_EQ(names, c.expected) << c.what;
+            app.Step(); // what a destroy queued goes now, and the same must hold after
+        }
+    }
+}

@@ -348,10 +348,14 @@ void Animator::MakePlan(std::size_t parameters)
         if (t.from.empty() && t.to != state_) plan_.transitions.push_back(&t);
     for (auto& t : controller_->transitions)
         if (!t.from.empty() && t.from == state_) plan_.transitions.push_back(&t);
-    for (const auto* t : plan_.transitions)
+    plan_.timed = false;
+    for (const auto* t : plan_.transitions) {
         for (auto& c : t->conditions) plan_.values.push_back(ValueOf(c));
+        if (t->exitTime) plan_.timed = true;
+    }
     plan_.parameters = parameters;
     plan_.stale = false;
+    plan_.quiet = false;
 }
 
 bool Animator::TryTransition()
@@ -360,6 +364,7 @@ bool Animator::TryTransition()
     // The maps only grow, so a new name shows in their sizes.
     const std::size_t parameters = bools_.size() + triggers_.size() + ints_.size() + floats_.size();
     if (plan_.stale || plan_.parameters != parameters) MakePlan(parameters);
+    else if (plan_.quiet && plan_.quietAt == changes_) return false;
     const float normalized = normalizedTime();
     const void* const* values = plan_.values.data();
     for (const auto* t : plan_.transitions) {
@@ -375,6 +380,10 @@ bool Animator::TryTransition()
         // Marks the plan stale: nothing of it is read after this.
         Enter(t->to);
         return true;
+    }
+    if (!plan_.timed) {
+        plan_.quiet = true;
+        plan_.quietAt = changes_;
     }
     return false;
 }

@@ -114,14 +114,34 @@ public:
     void SetController(std::shared_ptr<const AnimatorController> controller);
     const AnimatorController* controller() const { return controller_.get(); }
 
-    void SetBool(std::string_view name, bool value) { bools_[std::string(name)] = value; }
+    void SetBool(std::string_view name, bool value)
+    {
+        bools_[std::string(name)] = value;
+        ++changes_;
+    }
     bool GetBool(std::string_view name) const;
-    void SetInteger(std::string_view name, int value) { ints_[std::string(name)] = value; }
+    void SetInteger(std::string_view name, int value)
+    {
+        ints_[std::string(name)] = value;
+        ++changes_;
+    }
     int GetInteger(std::string_view name) const;
-    void SetFloat(std::string_view name, float value) { floats_[std::string(name)] = value; }
+    void SetFloat(std::string_view name, float value)
+    {
+        floats_[std::string(name)] = value;
+        ++changes_;
+    }
     float GetFloat(std::string_view name) const;
-    void SetTrigger(std::string_view name) { triggers_[std::string(name)] = true; }
-    void ResetTrigger(std::string_view name) { triggers_[std::string(name)] = false; }
+    void SetTrigger(std::string_view name)
+    {
+        triggers_[std::string(name)] = true;
+        ++changes_;
+    }
+    void ResetTrigger(std::string_view name)
+    {
+        triggers_[std::string(name)] = false;
+        ++changes_;
+    }
     bool IsTriggerSet(std::string_view name) const;
 
     /// Enters `state` from its start. With a controller, an unknown state is refused with a warning.
@@ -170,6 +190,11 @@ private:
         std::vector<const void*> values; // one per condition of `transitions`, in order
         std::size_t parameters = 0; // names in the four maps when it was made
         bool stale = true;
+        // No transition held at the last check, and none waits on the state's time (no exit
+        // time): until a parameter is set again, none can hold, so the check is skipped.
+        bool timed = false;
+        bool quiet = false;
+        std::uint64_t quietAt = 0; // changes_ at that check
         Plan() = default;
         // A copy's parameters live in its own maps: it plans afresh.
         Plan(const Plan&) {}
@@ -180,6 +205,7 @@ private:
         }
     };
     Plan plan_;
+    std::uint64_t changes_ = 0; // counts parameter writes, so an unchanged check can be skipped
     std::uint64_t entries_ = 0; // counts state entries, so a handler's Play stops the old state's events
 };
 

@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -293,4 +294,46 @@ TEST(Animator, CopiesOfARunningAnimatorReadOnlyTheirOwnParameters)
     app.Step();
     EXPECT_EQ(copy->currentState(), "Idle");
     EXPECT_EQ(original.currentState(), "Walk");
+}
+
+TEST(Animator, AParameterWrittenAfterQuietFramesIsSeenOnTheNextFrame)
+{
+    // Frames where nothing was written skip the transition check: a write to a parameter
+    // that is already known (so the names do not change) must still end the skipping.
+    const json controller = json::parse(R"({
+      "defaultState": "Idle",
+      "states": [{"name": "Idle", "loop": true}, {"name": "Bool"}, {"name": "Int"},
+                 {"name": "Trigger"}, {"name": "Float"}],
+      "transitions": [
+        {"from": "Idle", "to": "Bool", "conditions": [{"bool": "b"}]},
+        {"from": "Idle", "to": "Int", "conditions": [{"int": "i", "equals": 2}]},
+        {"from": "Any", "to": "Trigger", "conditions": [{"trigger": "t"}]},
+        {"from": "Idle", "to": "Float", "conditions": [{"float": "f", "greater": 0.5}]}
+      ]
+    })");
+    struct Case
+    {
+        const char* expected;
+        std::function<void(Animator&)> write;
+    };
+    const std::vector<Case> cases = {
+        {"Bool", [](Animator& a) { a.SetBool("b", true); }},
+        {"Int", [](Animator& a) { a.SetInteger("i", 2); }},
+        {"Trigger", [](Animator& a) { a.SetTrigger("t"); }},
+        {"Float", [](Animator& a) { a.SetFloat("f", 0.75f); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        Application app(TenthSecondFrames());
+        Animator& a = MakeAnimator(controller);
+        a.SetBool("b", false);
+        a.SetInteger("i", 1);
+        a.ResetTrigger("t");
+        a.SetFloat("f", 0.25f);
+        for (int frame = 0; frame < 5; ++frame) app.Step();
+        EXPECT_EQ(a.currentState(), "Idle");
+        c.write(a);
+        app.Step();
+        EXPECT_EQ(a.currentState(), c.expected);
+    }
 }

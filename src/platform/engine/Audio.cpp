@@ -102,7 +102,8 @@ void AudioSystem::Tick()
     if (paused_) return;
     const double dt = Application::Current().Time().unscaledDeltaTimeExact();
     sources_.ForEach([&](AudioSource& s) {
-        if (s.isActiveAndEnabled()) s.Advance(dt);
+        // A silent source has nothing to advance; asked first, as it is cheaper than the hierarchy.
+        if (s.isPlaying() && s.isActiveAndEnabled()) s.Advance(dt);
     });
 }
 

@@ -73,8 +73,11 @@ ParticleSystems& ParticleSystems::Get()
 void ParticleSystems::Tick()
 {
     const Clock& clock = Application::Current().Time();
+    // A dead system (not playing, nothing lingering) has nothing to advance while time runs
+    // forward; asked first, as it is cheaper than the hierarchy.
+    const bool forward = clock.deltaTimeExact() >= 0 && clock.unscaledDeltaTimeExact() >= 0;
     systems_.ForEach([&](ParticleSystem& s) {
-        if (s.isActiveAndEnabled())
+        if ((s.IsAlive() || !forward) && s.isActiveAndEnabled())
             s.Advance(s.useUnscaledTime ? clock.unscaledDeltaTimeExact() : clock.deltaTimeExact());
     });
 }

@@ -10,9 +10,7 @@ namespace Engine {
 
 Journal::Journal(const Clock& clock)
     : clock_(clock),
-      serializer_(std::make_unique<Serializer>(
-          std::make_shared<nlohmann::detail::output_string_adapter<char, std::string>>(line_), ' ',
-          nlohmann::json::error_handler_t::replace))
+      serializer_(MakeJsonSerializer(line_))
 {}
 
 Journal::~Journal()
@@ -54,20 +52,21 @@ bool Journal::IsWriting() const
     return file_.is_open();
 }
 
-void Journal::AppendString(std::string_view text)
+void Journal::AppendString(std::string_view text) { AppendJsonString(line_, *serializer_, text); }
+
+template <class Pairs>
+void Journal::AppendTexts(const Pairs& pairs)
 {
-    // Plain printable ASCII is written as it stands by the serializer too; anything else
-    // goes through it for its escapes.
-    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\';
-    });
-    if (plain) {
-        line_ += '"';
-        line_ += text;
-        line_ += '"';
-    } else {
-        serializer_->dump(nlohmann::ordered_json(std::string(text)), false, false, 0);
+    line_ += '{';
+    bool first = true;
+    for (const auto& [key, value] : pairs) {
+        if (!first) line_ += ',';
+        first = false;
+        AppendString(key);
+        line_ += ':';
+        AppendString(value);
     }
+    line_ += '}';
 }
 
 std::size_t Journal::BeginLine(std::string_view sdk, std::string_view call)
@@ -150,16 +149,7 @@ void Journal::RecordStrings(std::string_view sdk, std::string_view call,
 {
     std::lock_guard lock(mutex_);
     const std::size_t argsAt = BeginLine(sdk, call);
-    line_ += '{';
-    bool first = true;
-    for (const auto& [key, value] : args) {
-        if (!first) line_ += ',';
-        first = false;
-        AppendString(key);
-        line_ += ':';
-        AppendString(value);
-    }
-    line_ += '}';
+    AppendTexts(args);
     EndLine(sdk, call, argsAt);
 }
 
@@ -175,19 +165,7 @@ void Journal::AppendField(const Field& field)
     case Field::Kind::Real: serializer_->dump(nlohmann::ordered_json(field.real_), false, false, 0); break;
     case Field::Kind::Integer: serializer_->dump(nlohmann::ordered_json(field.integer_), false, false, 0); break;
     case Field::Kind::Unsigned: serializer_->dump(nlohmann::ordered_json(field.unsigned_), false, false, 0); break;
-    case Field::Kind::Texts: {
-        line_ += '{';
-        bool first = true;
-        for (const auto& [key, value] : *field.texts_) {
-            if (!first) line_ += ',';
-            first = false;
-            AppendString(key);
-            line_ += ':';
-            AppendString(value);
-        }
-        line_ += '}';
-        break;
-    }
+    case Field::Kind::Texts: AppendTexts(*field.texts_); break;
     case Field::Kind::Json: serializer_->dump(*field.json_, false, false, 0); break;
     }
 }

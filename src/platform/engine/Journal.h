@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/engine/JsonText.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -137,11 +139,12 @@ private:
         std::string line; // the journal line without its newline
         std::size_t argsAt = 0;
     };
-    using Serializer = nlohmann::detail::serializer<nlohmann::ordered_json>;
-
     /// Starts the line in line_ up to its args; where they begin.
     std::size_t BeginLine(std::string_view sdk, std::string_view call);
     void AppendString(std::string_view text);
+    /// An object of string keys and string values, in the order given.
+    template <class Pairs>
+    void AppendTexts(const Pairs& pairs);
     void AppendField(const Field& field);
     void EndLine(std::string_view sdk, std::string_view call, std::size_t argsAt);
     const Kept& KeptAt(std::size_t i) const { return kept_[(head_ + i) % kept_.size()]; }
@@ -153,7 +156,7 @@ private:
     // The line being written and the serializer that writes values into it, both reused, so
     // that a line costs no allocation once the kept lines have all been filled.
     std::string line_;
-    std::unique_ptr<Serializer> serializer_;
+    std::unique_ptr<JsonSerializer> serializer_;
     // The start of the last line, up to its realtime, and the clock's values it shows.
     std::string stamp_;
     std::int64_t stampFrame_ = 0;

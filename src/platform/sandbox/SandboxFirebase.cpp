@@ -51,25 +51,10 @@ std::string DefaultText(const Partners::FirebaseDefault& value)
 
 SandboxFirebase::SandboxFirebase(Options options)
     : options_(std::move(options)), random_(options_.seed),
-      serializer_(std::make_unique<nlohmann::detail::serializer<nlohmann::ordered_json>>(
-          std::make_shared<nlohmann::detail::output_string_adapter<char, std::string>>(eventText_), ' ',
-          nlohmann::ordered_json::error_handler_t::replace))
+      serializer_(Engine::MakeJsonSerializer(eventText_))
 {}
 
-void SandboxFirebase::AppendText(std::string_view text)
-{
-    // Plain printable ASCII the serializer writes as it stands; the rest goes through it.
-    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\';
-    });
-    if (plain) {
-        eventText_ += '"';
-        eventText_ += text;
-        eventText_ += '"';
-    } else {
-        serializer_->dump(nlohmann::ordered_json(std::string(text)), false, false, 0);
-    }
-}
+void SandboxFirebase::AppendText(std::string_view text) { Engine::AppendJsonString(eventText_, *serializer_, text); }
 
 void SandboxFirebase::WriteEvent(std::string_view name, std::span<const Partners::FirebaseParameter> parameters)
 {

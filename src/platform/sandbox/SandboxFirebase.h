@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/JsonText.h"
 #include "platform/partners/Firebase.h"
 #include "platform/sandbox/SandboxMainThreadQueue.h"
 
@@ -99,7 +100,7 @@ private:
     std::deque<std::string> logged_;
     // Events come at every paid impression: each is written into this one reused text.
     std::string eventText_;
-    std::unique_ptr<nlohmann::detail::serializer<nlohmann::ordered_json>> serializer_; // writes into eventText_
+    std::unique_ptr<Engine::JsonSerializer> serializer_; // writes into eventText_
     std::map<std::string, std::string, std::less<>> defaults_;
     std::map<std::string, std::string, std::less<>> fetched_;
     bool hasFetched_ = false;

@@ -20,6 +20,19 @@ bool Opaque(Engine::Color c)
 {
     return c.a >= 0.999f;
 }
+
+/// Whether the bounding box of `count` ≥ 1 points is large enough to be filled in rows.
+bool LargeShape(const SDL_FPoint* points, std::size_t count)
+{
+    float minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
+    for (std::size_t i = 1; i < count; ++i) {
+        minX = std::min(minX, points[i].x);
+        maxX = std::max(maxX, points[i].x);
+        minY = std::min(minY, points[i].y);
+        maxY = std::max(maxY, points[i].y);
+    }
+    return (maxX - minX) * (maxY - minY) > kSpanArea;
+}
 } // namespace
 
 Engine::Color Mix(Engine::Color a, Engine::Color b, float t)
@@ -91,14 +104,7 @@ void Painter::Triangle(Engine::Vec2 a, Engine::Vec2 b, Engine::Vec2 c, Engine::C
 
 void Painter::Convex(const SDL_FPoint* points, std::size_t count, SDL_Color c)
 {
-    float minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
-    for (std::size_t i = 1; i < count; ++i) {
-        minX = std::min(minX, points[i].x);
-        maxX = std::max(maxX, points[i].x);
-        minY = std::min(minY, points[i].y);
-        maxY = std::max(maxY, points[i].y);
-    }
-    if ((maxX - minX) * (maxY - minY) > kSpanArea) {
+    if (LargeShape(points, count)) {
         Spans(points, count, c);
         return;
     }
@@ -186,20 +192,11 @@ void Painter::Fill(const SDL_FPoint* points, std::size_t count, SDL_Color c)
         Convex(points, count, c);
         return;
     }
-    if (directOn_) {
-        float minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
-        for (std::size_t i = 1; i < count; ++i) {
-            minX = std::min(minX, points[i].x);
-            maxX = std::max(maxX, points[i].x);
-            minY = std::min(minY, points[i].y);
-            maxY = std::max(maxY, points[i].y);
-        }
-        // A large see-through triangle costs the software renderer a scratch surface of its
-        // size; filled in rows it costs its pixels only (its edges may fall a pixel apart).
-        if ((maxX - minX) * (maxY - minY) > kSpanArea) {
-            Direct()->Fill(points, count, c);
-            return;
-        }
+    // A large see-through triangle costs the software renderer a scratch surface of its
+    // size; filled in rows it costs its pixels only (its edges may fall a pixel apart).
+    if (directOn_ && LargeShape(points, count)) {
+        Direct()->Fill(points, count, c);
+        return;
     }
     Batch(true);
     for (std::size_t i = 1; i + 1 < count; ++i) {
